@@ -1,0 +1,72 @@
+#include "plugin/Processor.h"
+
+#include <benchmark/benchmark.h>
+
+namespace
+{
+void setPlain(RoomProcessor& proc, const char* id, float value)
+{
+    auto* p = proc.tree.getParameter(id);
+    p->setValueNotifyingHost(p->convertTo0to1(value));
+}
+
+// Renders noise through a prepared processor in 512-sample stereo blocks at 48 kHz and reports how many
+// seconds of audio one second of CPU renders.
+void renderBlocks(benchmark::State& state, const std::function<void(RoomProcessor&)>& setting)
+{
+    constexpr double fs = 48000.0;
+    constexpr int block = 512;
+    juce::ScopedJuceInitialiser_GUI juceRuntime;
+    RoomProcessor proc;
+    setting(proc);
+    proc.setPlayConfigDetails(2, 2, fs, block);
+    proc.prepareToPlay(fs, block);
+
+    juce::AudioBuffer<float> buffer(2, block);
+    juce::Random random(7);
+    juce::MidiBuffer midi;
+    auto refill = [&] {
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < block; ++i)
+                buffer.setSample(ch, i, random.nextFloat() * 0.5f - 0.25f);
+    };
+    for (int warm = 0; warm < 100; ++warm)
+    {
+        refill();
+        proc.processBlock(buffer, midi);
+    }
+    for (auto _ : state)
+    {
+        refill();
+        proc.processBlock(buffer, midi);
+        benchmark::DoNotOptimize(buffer.getReadPointer(0));
+    }
+    state.SetItemsProcessed(state.iterations() * block);
+    state.counters["realtime_x"] = benchmark::Counter((double)block / fs * (double)state.iterations(),
+                                                      benchmark::Counter::kIsRate);
+}
+
+void BM_ProcessDefault(benchmark::State& state)
+{
+    renderBlocks(state, [](RoomProcessor&) {});
+}
+
+void BM_ProcessHeaviest(benchmark::State& state)
+{
+    renderBlocks(state, [](RoomProcessor& p) {
+        setPlain(p, "room", 4);
+        setPlain(p, "size", 135);
+        setPlain(p, "mics", 0);
+        setPlain(p, "pattern", 1);
+        setPlain(p, "crush", 100);
+        setPlain(p, "lowcut", 200);
+        setPlain(p, "highcut", 8000);
+        setPlain(p, "lcbyp", 0);
+        setPlain(p, "hcbyp", 0);
+    });
+}
+} // namespace
+
+BENCHMARK(BM_ProcessDefault)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ProcessHeaviest)->Unit(benchmark::kMicrosecond);
+BENCHMARK_MAIN();

@@ -1,0 +1,19 @@
+# Loads the built VST3 and LV2 bundles through JUCE's own hosting classes, as a host would.
+juce_add_console_app(qx_host_check PRODUCT_NAME "QX Host Check")
+target_sources(qx_host_check PRIVATE tests/host/HostCheck.cpp)
+target_compile_definitions(qx_host_check PRIVATE
+    JUCE_PLUGINHOST_VST3=1
+    JUCE_PLUGINHOST_LV2=1
+    JUCE_WEB_BROWSER=0
+    JUCE_USE_CURL=0)
+target_link_libraries(qx_host_check PRIVATE
+    juce::juce_audio_processors
+    juce::juce_recommended_config_flags
+    PkgConfig::QX_SYSTEM_CODECS
+    GTest::gtest)
+add_dependencies(qx_host_check QXRoom_VST3 QXRoom_LV2)
+
+add_test(NAME HostCheck
+    COMMAND qx_host_check
+        --vst3 "$<TARGET_PROPERTY:QXRoom_VST3,JUCE_PLUGIN_ARTEFACT_FILE>"
+        --lv2 "$<TARGET_PROPERTY:QXRoom_LV2,JUCE_PLUGIN_ARTEFACT_FILE>")

@@ -1,0 +1,69 @@
+# The plug-in: VST3, LV2 and Standalone here, the Audio Unit on macOS.
+set(QX_LV2_URI "urn:quarrow-audio:qx-room")
+
+juce_add_plugin(QXRoom
+    COMPANY_NAME "Quarrow Audio"
+    COMPANY_WEBSITE "https://quarrow.audio"
+    PRODUCT_NAME "QX Room"
+    BUNDLE_ID audio.quarrow.qxroom
+    PLUGIN_NAME "QX Room"
+    DESCRIPTION "Room-microphone simulator"
+    VERSION ${QX_VERSION}
+    PLUGIN_MANUFACTURER_CODE Qrrw
+    PLUGIN_CODE QxRm
+    FORMATS VST3 LV2 Standalone AU
+    AU_EXPORT_PREFIX QX_RoomAU
+    AU_MAIN_TYPE kAudioUnitType_Effect
+    VST3_CATEGORIES Fx Reverb
+    LV2URI "${QX_LV2_URI}"
+    IS_SYNTH FALSE
+    NEEDS_MIDI_INPUT FALSE
+    NEEDS_MIDI_OUTPUT FALSE
+    IS_MIDI_EFFECT FALSE
+    EDITOR_WANTS_KEYBOARD_FOCUS FALSE
+    COPY_PLUGIN_AFTER_BUILD FALSE)
+
+if(TARGET QXRoom_LV2)
+    # Debian's JUCE patch would otherwise fall back to the plug-in name, which is no URI.
+    target_compile_definitions(QXRoom_LV2 PRIVATE JucePlugin_LV2URI="${QX_LV2_URI}")
+endif()
+
+target_sources(QXRoom PRIVATE
+    plugin/Entry.cpp
+    plugin/Processor.cpp
+    plugin/Parameters.cpp
+    plugin/State.cpp
+    engine/Geometry.cpp
+    engine/InputHistory.cpp
+    engine/BlockDriver.cpp
+    engine/EarlyReflections.cpp
+    engine/Tail.cpp
+    engine/Colouring.cpp
+    engine/WidthCrush.cpp)
+
+target_include_directories(QXRoom PUBLIC ${CMAKE_SOURCE_DIR})
+
+target_compile_definitions(QXRoom PUBLIC
+    JUCE_WEB_BROWSER=0
+    JUCE_USE_CURL=0
+    JUCE_VST3_CAN_REPLACE_VST2=0
+    JUCE_REPORT_APP_USAGE=0)
+
+target_link_libraries(QXRoom
+    PRIVATE
+        juce::juce_audio_utils
+        juce::juce_dsp
+        PkgConfig::QX_SYSTEM_CODECS
+    PUBLIC
+        juce::juce_recommended_config_flags
+        juce::juce_recommended_warning_flags)
+
+# Exact float comparisons are deliberate in the engine (a steady ramp, a whole-sample delay).
+target_compile_options(QXRoom PRIVATE -Wno-float-equal)
+
+# Programs built on the plug-in's code (tests, benchmarks, tools) see JUCE as the plug-in does.
+function(qx_use_plugin_code target)
+    target_link_libraries(${target} PRIVATE QXRoom PkgConfig::QX_SYSTEM_CODECS)
+    target_include_directories(${target} PRIVATE $<TARGET_PROPERTY:QXRoom,INCLUDE_DIRECTORIES>)
+    target_compile_definitions(${target} PRIVATE $<TARGET_PROPERTY:QXRoom,COMPILE_DEFINITIONS>)
+endfunction()

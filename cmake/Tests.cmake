@@ -1,0 +1,22 @@
+# Unit tests over the processor's classes, and a host check of the built bundles.
+enable_testing()
+find_package(GTest REQUIRED)
+
+file(GLOB_RECURSE QX_UNIT_TEST_SOURCES CONFIGURE_DEPENDS
+    ${CMAKE_SOURCE_DIR}/tests/plugin/*.cpp
+    ${CMAKE_SOURCE_DIR}/tests/engine/*.cpp
+    ${CMAKE_SOURCE_DIR}/tests/shared/*.cpp)
+
+add_executable(qx_tests tests/Main.cpp tests/Fixture.cpp ${QX_UNIT_TEST_SOURCES})
+target_include_directories(qx_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+qx_use_plugin_code(qx_tests)
+target_link_libraries(qx_tests PRIVATE GTest::gtest GTest::gmock ${CMAKE_DL_LIBS})
+add_dependencies(qx_tests qx_room_au)
+target_compile_definitions(qx_tests PRIVATE QX_AU_LIBRARY="$<TARGET_FILE:qx_room_au>")
+
+include(GoogleTest)
+gtest_discover_tests(qx_tests DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "QX_TEST_OUT=${CMAKE_BINARY_DIR}/test-output")
+
+if(NOT QX_SANITIZE)
+    include(cmake/HostCheck.cmake)
+endif()

@@ -1,0 +1,146 @@
+#include "plugin/Processor.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+constexpr double kTwoPi = 6.283185307179586;
+constexpr int kRun = EarlyReflections::kMaxRun;
+
+float dbToGain(float db) { return db <= -100.0f ? 0.0f : std::pow(10.0f, db / 20.0f); }
+
+// Non-finite input would poison every delay line for good; it is heard as silence instead.
+inline float finiteOrZero(float x) { return std::isfinite(x) ? x : 0.0f; }
+
+double usableRate(double fs) { return std::isfinite(fs) && fs >= 1000.0 && fs <= 1.0e6 ? fs : 48000.0; }
+} // namespace
+
+void RoomProcessor::prepareToPlay(double fs, int)
+{
+    sampleRate = usableRate(fs);
+    input.prepare(sampleRate, 0.8);
+    tail.prepare(sampleRate);
+    early.reset();
+    colouring.reset();
+    bandCoef[0] = (float)(1.0 - std::exp(-kTwoPi * 250.0 / sampleRate));
+    bandCoef[1] = (float)(1.0 - std::exp(-kTwoPi * 4000.0 / sampleRate));
+    crush.reset();
+    firstBlock = true;
+}
+
+void RoomProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    juce::ScopedNoDenormals noDenormals;
+    const int numSamples = buffer.getNumSamples();
+    const int numChannels = buffer.getNumChannels();
+    if (numSamples <= 0 || numChannels <= 0 || input.inputLine.empty())
+        return;
+
+    float* left = buffer.getWritePointer(0);
+    float* right = numChannels > 1 ? buffer.getWritePointer(1) : nullptr;
+    for (int i = 0; i < numSamples; ++i)
+        left[i] = finiteOrZero(left[i]);
+    if (right != nullptr)
+    {
+        if (getTotalNumInputChannels() <= 1)
+            std::copy(left, left + numSamples, right);
+        else
+            for (int i = 0; i < numSamples; ++i)
+                right[i] = finiteOrZero(right[i]);
+    }
+
+    // Control phase: one geometry, every target for this block.
+    const Geo g = geo();
+    tail.structure(g, sampleRate, firstBlock);
+    tail.decayGains(g, sampleRate);
+    const float earlyGain = dbToGain(value(pEarly));
+    const float lateGain = dbToGain(value(pLate));
+    early.control(g, sampleRate, value(pAlign) > 0.5f, earlyGain);
+    tail.onset(g, sampleRate, early.earlyTime, early.directDelay[0], early.alignShift, lateGain);
+
+    const float e2 = g.numMics == 1 ? early.energy[0] : early.energy[1];
+    const float total = std::max(0.5f * (early.energy[0] + e2) * earlyGain * earlyGain +
+                                     tail.reverbEnergy * lateGain * lateGain,
+                                 0.000001f);
+    wetNormTarget = 0.35f / std::sqrt(total);
+
+    if (firstBlock)
+    {
+        early.jumpToTargets();
+        tail.jumpToTargets();
+        wetNorm = wetNormTarget;
+        firstBlock = false;
+    }
+
+    colouring.design(std::clamp((int)value(pMicType), 0, 2), value(pLowCut), value(pHighCut), sampleRate);
+
+    const float m = value(pMix) / 100.0f;
+    block.wetGain = std::min(1.0f, 2.0f * m);
+    block.dryGain = std::min(1.0f, 2.0f * (1.0f - m));
+    block.outGain = dbToGain(value(pOut));
+    block.bypassed = value(pBypass) > 0.5f;
+    block.widthFactor = value(pWidth) / 100.0f;
+    block.crushAmount = value(pCrush) / 100.0f;
+    block.lowCutOn = value(pLcByp) < 0.5f;
+    block.highCutOn = value(pHcByp) < 0.5f;
+    block.numMics = g.numMics;
+    block.crushTimes = Crush::timesFor(sampleRate);
+
+    // Sample phase, in runs short enough for the stack buffers.
+    float peak = 0.0f;
+    for (int start = 0; start < numSamples; start += kRun)
+    {
+        const int n = std::min(kRun, numSamples - start);
+        renderRun(left + start, right != nullptr ? right + start : nullptr, start, n, numSamples);
+        for (int i = 0; i < n; ++i)
+        {
+            peak = std::max(peak, std::abs(left[start + i]));
+            if (right != nullptr)
+                peak = std::max(peak, std::abs(right[start + i]));
+        }
+    }
+
+    early.settle();
+    tail.settle();
+    wetNorm = wetNormTarget;
+
+    const float level = peak > 0.0f ? std::max(20.0f * std::log10(peak), -100.0f) : -100.0f;
+    outputMeterDb.store(std::max(level, outputMeterDb.load(std::memory_order_relaxed) - 1.5f));
+}
+
+void RoomProcessor::renderRun(float* left, float* right, int blockStart, int n, int blockSize)
+{
+    const int32_t writePos = input.inputWrite;
+    for (int i = 0; i < n; ++i)
+        input.write(writePos + i, right != nullptr ? (left[i] + right[i]) * 0.5f : left[i]);
+
+    alignas(32) float mic1[kRun], mic2[kRun];
+    early.render(0, input, writePos, blockStart, n, blockSize, bandCoef, mic1);
+    if (block.numMics == 2)
+        early.render(1, input, writePos, blockStart, n, blockSize, bandCoef, mic2);
+    else
+        std::copy(mic1, mic1 + n, mic2);
+    tail.render(input, writePos, blockStart, n, blockSize, bandCoef, sampleRate, mic1, mic2);
+
+    const float normStep = (wetNormTarget - wetNorm) / (float)blockSize;
+    const auto& b = block;
+    for (int i = 0; i < n; ++i)
+    {
+        const float norm = wetNorm + (float)(blockStart + i + 1) * normStep;
+        float wl = colouring.process(0, mic1[i] * norm, b.lowCutOn, b.highCutOn);
+        float wr = colouring.process(1, mic2[i] * norm, b.lowCutOn, b.highCutOn);
+        applyWidth(wl, wr, b.widthFactor);
+        if (b.crushAmount > 0.0f)
+            crush.process(wl, wr, b.crushAmount, b.crushTimes);
+        else
+            crush.crushPowIn = crush.crushPowOut = crush.crushPowMix = 0.0f;
+
+        if (b.bypassed)
+            continue;
+        left[i] = (left[i] * b.dryGain + wl * b.wetGain) * b.outGain;
+        if (right != nullptr)
+            right[i] = (right[i] * b.dryGain + wr * b.wetGain) * b.outGain;
+    }
+    input.inputWrite = (writePos + n) & input.inputMask;
+}

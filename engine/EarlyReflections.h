@@ -1,0 +1,41 @@
+#pragma once
+#include "engine/Geometry.h"
+#include "engine/InputHistory.h"
+
+// Direct sound and image-source reflections up to third order, 63 taps per microphone.
+struct EarlyReflections
+{
+    static constexpr int kTaps = 63;
+
+    struct Mic
+    {
+        float tapDelay[kTaps] {}, tapGain[kTaps] {};             // in use, samples and linear
+        float tapDelayTarget[kTaps] {}, tapGainTarget[kTaps] {}; // for the end of this block
+        float tiltState[3][2] {};                                // orders 1..3: 250 Hz and 4 kHz one-poles
+    };
+
+    int32_t imageIndex[kTaps][3] {};
+    int32_t imageOrder[kTaps] {};
+    Mic mic[2];
+    float lowTilt[4] {}, highTilt[4] {};
+
+    // Per-block results the tail and the wet normalisation need.
+    float energy[2] {};
+    float earlyTime = 0.0f;
+    float alignShift = 0.0f;
+    float directDelay[2] {}; // before alignment, samples
+
+    EarlyReflections();
+
+    void reset() noexcept;
+    void control(const RoomGeometry& g, double fs, bool aligned, float earlyGain) noexcept;
+    void jumpToTargets() noexcept;
+    void settle() noexcept;
+
+    // Renders microphone m for samples [blockStart, blockStart + n) of a block of blockSize samples.
+    // The input of those samples is already in the history, the first at writePos.
+    void render(int m, const InputHistory& history, int32_t writePos, int blockStart, int n, int blockSize,
+                const float bandCoef[2], float* out) noexcept;
+
+    static constexpr int kMaxRun = 256;
+};

@@ -1,0 +1,39 @@
+#pragma once
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+// Circular history of the mono input sum. Every sample is stored twice, at k and k + size, so a run
+// of up to `size` samples from any start reads contiguously without masking.
+struct InputHistory
+{
+    std::vector<float> inputLine;
+    int32_t inputMask = 0;
+    int32_t inputWrite = 0;
+
+    void prepare(double fs, double seconds);
+
+    void write(int32_t pos, float x) noexcept
+    {
+        pos &= inputMask;
+        inputLine[(size_t)pos] = x;
+        inputLine[(size_t)(pos + inputMask + 1)] = x;
+    }
+
+    const float* run(int32_t start) const noexcept { return inputLine.data() + (start & inputMask); }
+
+    // Linear interpolation at (writePos - delay); a whole-sample delay reads the stored sample exactly.
+    float read(int32_t writePos, float delay) const noexcept
+    {
+        const float whole = std::floor(delay);
+        const float frac = delay - whole;
+        const auto d = (int32_t)whole;
+        if (frac == 0.0f)
+            return *run(writePos - d);
+        const float* p = run(writePos - d - 1);
+        return p[0] + (p[1] - p[0]) * (1.0f - frac);
+    }
+};
+
+// Smallest power of two not below the truncated product of rate and time.
+int32_t powerOfTwoFor(double fs, double seconds);

@@ -1,0 +1,234 @@
+#include "engine/Tail.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+// Geometric spread of the line delays, a little off k/16 so no two lines share a ratio.
+const float* lineExponents()
+{
+    static const float e[16] = { 0.0f,      0.081875f, 0.133125f, 0.216875f, 0.254375f, 0.330625f,
+                                 0.400625f, 0.448125f, 0.523125f, 0.564375f, 0.639375f, 0.714375f,
+                                 0.756875f, 0.833125f, 0.886875f, 0.961875f };
+    return e;
+}
+
+const float* diffuserTimes()
+{
+    static const float t[4] = { 0.0043f, 0.0071f, 0.0113f, 0.0157f };
+    return t;
+}
+
+// Output and input sign patterns over the 16 lines.
+struct Signs
+{
+    float out1[16], out2[16], in[16];
+    Signs()
+    {
+        for (int j = 0; j < 16; ++j)
+        {
+            out1[j] = (j & 1) ? -1.0f : 1.0f;
+            out2[j] = (j & 2) ? -1.0f : 1.0f;
+            in[j] = (j & 4) ? -1.0f : 1.0f;
+        }
+    }
+};
+
+const Signs& signs()
+{
+    static const Signs s;
+    return s;
+}
+
+// In-place Sylvester-Hadamard transform of 16 values (unnormalised), four butterfly stages.
+inline void hadamard16(float* v) noexcept
+{
+    for (int half = 1; half < 16; half <<= 1)
+        for (int i = 0; i < 16; i += half << 1)
+            for (int j = i; j < i + half; ++j)
+            {
+                const float a = v[j], b = v[j + half];
+                v[j] = a + b;
+                v[j + half] = a - b;
+            }
+}
+
+double meanFreeTime(const RoomGeometry& g) { return 4.0 * g.volume / g.area / acoustics::kSpeedOfSound; }
+} // namespace
+
+void Tail::prepare(double fs)
+{
+    const int32_t lineSize = powerOfTwoFor(fs, 0.12);
+    fdnLine.assign((size_t)lineSize * kLines, 0.0f);
+    fdnMask = lineSize - 1;
+    fdnWrite = 0;
+
+    const int32_t diffSize = powerOfTwoFor(fs, 0.05);
+    for (auto& d : diffuser)
+        d.assign((size_t)diffSize, 0.0f);
+    diffuserMask = diffSize - 1;
+    diffuserWrite = 0;
+
+    std::fill(std::begin(fdnLength), std::end(fdnLength), 0);
+    for (auto& s : fdnBandState)
+        std::fill(std::begin(s), std::end(s), 0.0f);
+    tailFade = 1.0f;
+    tailFadeState = 0;
+}
+
+void Tail::structure(const RoomGeometry& g, double fs, bool firstBlock) noexcept
+{
+    const double tau = meanFreeTime(g);
+    const double tMax = std::max(2.0 * tau, 0.023), tMin = std::max(0.6 * tau, 0.007);
+    const double ratio = tMax / tMin;
+    const auto* e = lineExponents();
+    for (int j = 0; j < kLines; ++j)
+    {
+        const auto n = (int32_t)(tMin * std::pow(ratio, (double)e[j]) * fs) | 1;
+        fdnLengthTarget[j] = n < 3 ? 3 : std::min(n, fdnMask - 2);
+    }
+
+    const double f = std::clamp(tau / 0.02, 0.4, 1.5);
+    const auto* base = diffuserTimes();
+    for (int k = 0; k < 4; ++k)
+    {
+        const auto n = (int32_t)(f * base[k] * fs);
+        diffuserLength[k] = n < 2 ? 2 : std::min(n, diffuserMask - 1);
+    }
+
+    if (firstBlock)
+    {
+        std::copy(std::begin(fdnLengthTarget), std::end(fdnLengthTarget), fdnLength);
+        return;
+    }
+    if (tailFadeState != 0)
+        return;
+    for (int j = 0; j < kLines; ++j)
+        if (std::abs(fdnLengthTarget[j] - fdnLength[j]) > fdnLength[j] / 33)
+        {
+            tailFadeState = 1;
+            break;
+        }
+}
+
+void Tail::decayGains(const RoomGeometry& g, double fs) noexcept
+{
+    float sum = 0.0f;
+    for (int j = 0; j < kLines; ++j)
+    {
+        const double t = fdnLength[j] / fs;
+        for (int b = 0; b < 3; ++b)
+            fdnGain[b][j] = (float)std::pow(10.0, -3.0 * t / g.rt60[b]);
+        sum += fdnGain[1][j] * fdnGain[1][j];
+    }
+    meanSquareMidGain = sum / kLines;
+}
+
+void Tail::onset(const RoomGeometry& g, double fs, float earlyTime, float directDelay, float alignShift,
+                 float lateGain) noexcept
+{
+    const float a = g.absorption[1];
+    const float roomConstant = g.area * a / (1.0f - a);
+    const float q = g.cardioid ? 1.0f / 3.0f : 1.0f;
+    reverbEnergy = std::exp(-13.82f * earlyTime / g.rt60[1]) * (50.2654839f / roomConstant) * q;
+    lateSendTarget = lateGain * std::sqrt(4.0f * reverbEnergy * std::max(0.0001f, 1.0f - meanSquareMidGain));
+    preDelayTarget =
+        std::max(0.0f, 0.75f * earlyTime * (float)fs + (directDelay - alignShift) - (float)fdnLength[0]);
+
+    static const float matrices[3][4] = { { 1, 0, 0, 1 }, { 0.92f, 0.38f, 0.38f, 0.92f },
+                                          { 0.7071f, 0.7071f, 0.7071f, 0.7071f } };
+    std::copy(matrices[std::clamp(g.micMode, 0, 2)], matrices[std::clamp(g.micMode, 0, 2)] + 4, tailMatrix);
+}
+
+void Tail::jumpToTargets() noexcept
+{
+    preDelay = preDelayTarget;
+    lateSend = lateSendTarget;
+}
+
+void Tail::settle() noexcept { jumpToTargets(); }
+
+void Tail::clearLines() noexcept
+{
+    std::fill(fdnLine.begin(), fdnLine.end(), 0.0f);
+    for (auto& s : fdnBandState)
+        std::fill(std::begin(s), std::end(s), 0.0f);
+    std::copy(std::begin(fdnLengthTarget), std::end(fdnLengthTarget), fdnLength);
+}
+
+void Tail::render(const InputHistory& history, int32_t writePos, int blockStart, int n, int blockSize,
+                  const float bandCoef[2], double fs, float* ch1, float* ch2) noexcept
+{
+    const auto& sg = signs();
+    const float inv = 1.0f / (float)blockSize;
+    const float preStep = (preDelayTarget - preDelay) * inv;
+    const float sendStep = (lateSendTarget - lateSend) * inv;
+    const float fadeStep = (float)(1.0 / (0.01 * fs));
+    const float c250 = bandCoef[0], c4000 = bandCoef[1];
+    float* lo = fdnBandState[0];
+    float* hi = fdnBandState[1];
+
+    for (int i = 0; i < n; ++i)
+    {
+        const auto t = (float)(blockStart + i + 1);
+        float x = history.read(writePos + i, preDelay + t * preStep);
+
+        for (int k = 0; k < 4; ++k)
+        {
+            float* line = diffuser[k].data();
+            const float d = line[(diffuserWrite - diffuserLength[k]) & diffuserMask];
+            const float v = x + 0.6f * d;
+            line[diffuserWrite] = v;
+            x = d - 0.6f * v;
+        }
+        diffuserWrite = (diffuserWrite + 1) & diffuserMask;
+        const float u = x * 0.25f;
+
+        alignas(32) float d[kLines];
+        for (int j = 0; j < kLines; ++j)
+            d[j] = fdnLine[(size_t)((fdnWrite - fdnLength[j]) & fdnMask) * kLines + (size_t)j];
+
+        float y1 = 0.0f, y2 = 0.0f;
+        alignas(32) float f[kLines];
+        for (int j = 0; j < kLines; ++j)
+        {
+            y1 += sg.out1[j] * d[j];
+            y2 += sg.out2[j] * d[j];
+            lo[j] += (d[j] - lo[j]) * c250;
+            hi[j] += (d[j] - hi[j]) * c4000;
+            f[j] = fdnGain[0][j] * lo[j] + fdnGain[1][j] * (hi[j] - lo[j]) + fdnGain[2][j] * (d[j] - hi[j]);
+        }
+
+        hadamard16(f);
+        float* w = &fdnLine[(size_t)fdnWrite * kLines];
+        for (int j = 0; j < kLines; ++j)
+            w[j] = f[j] * 0.25f + sg.in[j] * u; // orthonormal feedback, input at a quarter
+        fdnWrite = (fdnWrite + 1) & fdnMask;
+
+        if (tailFadeState == 1)
+        {
+            tailFade -= fadeStep;
+            if (tailFade <= 0.0f)
+            {
+                tailFade = 0.0f;
+                clearLines();
+                tailFadeState = 2;
+            }
+        }
+        else if (tailFadeState == 2)
+        {
+            tailFade += fadeStep;
+            if (tailFade >= 1.0f)
+            {
+                tailFade = 1.0f;
+                tailFadeState = 0;
+            }
+        }
+
+        const float gain = (lateSend + t * sendStep) * 0.25f * tailFade;
+        const float t1 = y1 * gain, t2 = y2 * gain;
+        ch1[i] += tailMatrix[0] * t1 + tailMatrix[1] * t2;
+        ch2[i] += tailMatrix[2] * t1 + tailMatrix[3] * t2;
+    }
+}

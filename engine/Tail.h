@@ -1,0 +1,50 @@
+#pragma once
+#include "engine/Geometry.h"
+#include "engine/InputHistory.h"
+
+#include <vector>
+
+// The late tail: pre-delay, four all-pass diffusers and a 16-line Hadamard feedback network with
+// three-band damping per line.
+struct Tail
+{
+    static constexpr int kLines = 16;
+
+    // The 16 lines share one length and one write position, so they are stored interleaved:
+    // sample s of line j sits at fdnLine[s * 16 + j].
+    std::vector<float> fdnLine;
+    int32_t fdnMask = 0;
+    int32_t fdnWrite = 0;
+    int32_t fdnLength[kLines] {};
+    int32_t fdnLengthTarget[kLines] {};
+    float fdnGain[3][kLines] {};
+    float fdnBandState[2][kLines] {};
+
+    std::vector<float> diffuser[4];
+    int32_t diffuserLength[4] {};
+    int32_t diffuserMask = 0;
+    int32_t diffuserWrite = 0;
+
+    float preDelay = 0, preDelayTarget = 0;
+    float lateSend = 0, lateSendTarget = 0;
+    float tailFade = 1.0f;
+    int32_t tailFadeState = 0;
+    float tailMatrix[4] { 1, 0, 0, 1 };
+    float reverbEnergy = 0.0f;
+
+    void prepare(double fs);
+    void structure(const RoomGeometry& g, double fs, bool firstBlock) noexcept;
+    void decayGains(const RoomGeometry& g, double fs) noexcept;
+    void onset(const RoomGeometry& g, double fs, float earlyTime, float directDelay, float alignShift,
+               float lateGain) noexcept;
+    void jumpToTargets() noexcept;
+    void settle() noexcept;
+
+    // Adds the tail for samples [blockStart, blockStart + n) of the block into the two microphone channels.
+    void render(const InputHistory& history, int32_t writePos, int blockStart, int n, int blockSize,
+                const float bandCoef[2], double fs, float* ch1, float* ch2) noexcept;
+
+private:
+    float meanSquareMidGain = 0.0f;
+    void clearLines() noexcept;
+};

@@ -1,0 +1,31 @@
+#pragma once
+#include <cmath>
+
+// Mid/side width of the wet pair: 0 is mono, 1 unchanged, 1.5 raises the side by half.
+inline void applyWidth(float& left, float& right, float widthFactor) noexcept
+{
+    const float mid = (left + right) * 0.5f;
+    const float side = (left - right) * 0.5f * widthFactor;
+    left = mid + side;
+    right = mid - side;
+}
+
+// "Crush": a 10:1 compressor 30 dB under the recent peak, blended in and level-matched.
+struct Crush
+{
+    float crushEnv = 0, crushHold = 0;
+    float crushPowIn = 0, crushPowOut = 0, crushPowMix = 0;
+
+    struct Times
+    {
+        float attack, release, holdDecay, power;
+    };
+    static Times timesFor(double fs) noexcept;
+
+    void reset() noexcept { crushEnv = crushHold = crushPowIn = crushPowOut = crushPowMix = 0.0f; }
+
+    // Gain reduction factor for the current envelope and hold (1 when below threshold).
+    float gainFor() const noexcept;
+
+    void process(float& left, float& right, float amount, const Times& t) noexcept;
+};

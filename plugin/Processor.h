@@ -1,0 +1,84 @@
+#pragma once
+#include "engine/Colouring.h"
+#include "engine/EarlyReflections.h"
+#include "engine/Geometry.h"
+#include "engine/InputHistory.h"
+#include "engine/Tail.h"
+#include "engine/WidthCrush.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <array>
+#include <atomic>
+
+class RoomProcessor : public juce::AudioProcessor
+{
+public:
+    using Geo = RoomGeometry;
+
+    // Positions in kIds, the order of the plain-value table (the cut switches come last).
+    enum Param
+    {
+        pBypass, pRoom, pSurface, pSize, pSource, pMics, pMicType, pPattern, pHeight, pSx, pSy, pM1x, pM1y,
+        pM2x, pM2y, pAlign, pEarly, pLate, pCrush, pLowCut, pHighCut, pWidth, pMix, pOut, pLcByp, pHcByp,
+        kNumParams
+    };
+    static const char* const kIds[kNumParams];
+
+    RoomProcessor();
+    ~RoomProcessor() override;
+
+    const juce::String getName() const override;
+    void prepareToPlay(double sampleRate, int maximumBlockSize) override;
+    void releaseResources() override;
+    void processBlock(juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
+    using juce::AudioProcessor::processBlock;
+    double getTailLengthSeconds() const override;
+    bool acceptsMidi() const override;
+    bool producesMidi() const override;
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override;
+    int getNumPrograms() override;
+    int getCurrentProgram() override;
+    void setCurrentProgram(int) override;
+    const juce::String getProgramName(int) override;
+    void changeProgramName(int, const juce::String&) override;
+    void getStateInformation(juce::MemoryBlock&) override;
+    void setStateInformation(const void*, int) override;
+    bool isBusesLayoutSupported(const BusesLayout&) const override;
+
+    static juce::AudioProcessorValueTreeState::ParameterLayout layout();
+    static const RoomDef& room(int index);
+    Geo geo() const;
+
+    juce::AudioProcessorValueTreeState tree;
+    std::atomic<float> outputMeterDb { -100.0f };
+
+private:
+    float value(Param p) const noexcept { return plain[(size_t)p]->load(std::memory_order_relaxed); }
+    void renderRun(float* left, float* right, int blockStart, int n, int blockSize);
+
+    std::array<std::atomic<float>*, kNumParams> plain {};
+
+    // Engine state, stage by stage.
+    double sampleRate = 48000.0;
+    InputHistory input;
+    EarlyReflections early;
+    Tail tail;
+    Colouring colouring;
+    Crush crush;
+    bool firstBlock = true;
+    float bandCoef[2] {};
+    float wetNorm = 0, wetNormTarget = 0;
+
+    // Taken once per block.
+    struct BlockConstants
+    {
+        float dryGain, wetGain, outGain, widthFactor, crushAmount;
+        bool bypassed, lowCutOn, highCutOn;
+        int numMics;
+        Crush::Times crushTimes;
+    } block {};
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(RoomProcessor)
+};
