@@ -15,5 +15,5 @@ add_dependencies(qx_host_check QXRoom_VST3 QXRoom_LV2)
 
 add_test(NAME HostCheck
     COMMAND qx_host_check
-        --vst3 "$<TARGET_PROPERTY:QXRoom_VST3,JUCE_PLUGIN_ARTEFACT_FILE>"
-        --lv2 "$<TARGET_PROPERTY:QXRoom_LV2,JUCE_PLUGIN_ARTEFACT_FILE>")
+        --vst3 "$<GENEX_EVAL:$<TARGET_PROPERTY:QXRoom_VST3,JUCE_PLUGIN_ARTEFACT_FILE>>"
+        --lv2 "$<GENEX_EVAL:$<TARGET_PROPERTY:QXRoom_LV2,JUCE_PLUGIN_ARTEFACT_FILE>>")

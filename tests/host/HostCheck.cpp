@@ -1,1 +1,208 @@
-int main() { return 0; }
+// Loads the built plug-in bundles through JUCE's hosting classes and checks them as a host sees them.
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <gtest/gtest.h>
+
+namespace
+{
+juce::String vst3Path, lv2Path;
+
+// Names in layout order (VST3 hosts see hashed IDs, so names are what identifies them there).
+const char* const kLayoutOrder[] = { "Bypass",  "Room",      "Surface",  "Size",     "Source",   "Mics",
+                                     "Mic",     "Pattern",   "Mic Height", "Source X", "Source Y", "Mic 1 X",
+                                     "Mic 1 Y", "Mic 2 X",   "Mic 2 Y",  "Timing",   "Early",    "Tail",
+                                     "Crush",   "Low Cut",   "High Cut", "Low Cut (bypass)", "High Cut (bypass)",
+                                     "Width",   "Mix",       "Output" };
+
+struct Format
+{
+    const char* name;
+    std::function<std::unique_ptr<juce::AudioPluginFormat>()> make;
+    const juce::String* path;
+    // LV2 has fixed ports, no tail property, and JUCE's LV2 host lists parameters sorted by URI.
+    bool negotiatesLayoutsAndTail;
+};
+
+void PrintTo(const Format& f, std::ostream* os) { *os << f.name; }
+
+class Host : public ::testing::TestWithParam<Format>
+{
+protected:
+    std::unique_ptr<juce::AudioPluginInstance> load()
+    {
+        format = GetParam().make();
+        juce::OwnedArray<juce::PluginDescription> types;
+        format->findAllTypesForFile(types, *GetParam().path);
+        if (types.isEmpty())
+            return nullptr;
+        description = *types[0];
+        juce::String error;
+        auto instance = format->createInstanceFromDescription(description, 48000.0, 512, error);
+        EXPECT_TRUE(error.isEmpty()) << error;
+        return instance;
+    }
+
+    std::unique_ptr<juce::AudioPluginFormat> format;
+    juce::PluginDescription description;
+};
+
+} // namespace
+
+TEST_P(Host, SeesNameParametersLatencyAndTail)
+{
+    auto plugin = load();
+    ASSERT_NE(plugin, nullptr) << *GetParam().path;
+    plugin->enableAllBuses();
+    EXPECT_EQ(plugin->getName(), "QX Room");
+    EXPECT_EQ(description.manufacturerName, "Quarrow Audio");
+    plugin->prepareToPlay(48000.0, 512);
+    EXPECT_EQ(plugin->getLatencySamples(), 0);
+    if (GetParam().negotiatesLayoutsAndTail)
+        EXPECT_DOUBLE_EQ(plugin->getTailLengthSeconds(), 8.0);
+
+    // Ours, and possibly the wrapper's own host-bypass switch after them.
+    juce::Array<juce::AudioProcessorParameter*> params;
+    for (auto* p : plugin->getParameters())
+        if (p != plugin->getBypassParameter())
+            params.add(p);
+    ASSERT_EQ(params.size(), 26);
+    EXPECT_LE(plugin->getParameters().size(), 27);
+    if (GetParam().negotiatesLayoutsAndTail)
+    {
+        for (int i = 0; i < 26; ++i)
+            EXPECT_EQ(params[i]->getName(100), kLayoutOrder[i]) << i;
+        return;
+    }
+    juce::StringArray seen, expected(kLayoutOrder, 26);
+    for (int i = 0; i < 26; ++i)
+        seen.add(params[i]->getName(100));
+    seen.sort(false);
+    expected.sort(false);
+    EXPECT_EQ(seen, expected);
+
+    // The bundle itself declares them in layout order.
+    const auto ttl = juce::File(*GetParam().path).getChildFile("dsp.ttl").loadFileAsString();
+    const auto writable = ttl.fromFirstOccurrenceOf("patch:writable", false, false).upToFirstOccurrenceOf(";", false, false);
+    int last = -1;
+    for (const char* id : { "bypass", "room", "surface", "size", "source", "mics", "mictype", "pattern", "height",
+                            "sx", "sy", "m1x", "m1y", "m2x", "m2y", "align", "early", "late", "crush", "lowcut",
+                            "highcut", "lcbyp", "hcbyp", "width", "mix", "out" })
+    {
+        const int at = writable.indexOf(juce::String("plug:") + id + " ");
+        EXPECT_GT(at, last) << id;
+        last = at;
+    }
+    plugin->releaseResources();
+}
+
+TEST_P(Host, AcceptsMonoOrStereoInToStereoOutOnly)
+{
+    auto plugin = load();
+    ASSERT_NE(plugin, nullptr);
+    EXPECT_EQ(plugin->getTotalNumInputChannels(), 2);
+    EXPECT_EQ(plugin->getTotalNumOutputChannels(), 2);
+    if (!GetParam().negotiatesLayoutsAndTail)
+        return;
+    using Set = juce::AudioChannelSet;
+    struct Case
+    {
+        Set in, out;
+        bool accepted;
+    };
+    const Case cases[] = { { Set::mono(), Set::stereo(), true },
+                           { Set::stereo(), Set::stereo(), true },
+                           { Set::stereo(), Set::mono(), false },
+                           { Set::create5point1(), Set::create5point1(), false } };
+    for (const auto& c : cases)
+    {
+        juce::AudioProcessor::BusesLayout layout;
+        layout.inputBuses.add(c.in);
+        layout.outputBuses.add(c.out);
+        EXPECT_EQ(plugin->checkBusesLayoutSupported(layout), c.accepted)
+            << c.in.getDescription() << " -> " << c.out.getDescription();
+    }
+}
+
+TEST_P(Host, RestoresSavedStateIntoASecondInstance)
+{
+    auto first = load();
+    auto second = load();
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+
+    // Some formats pass parameter changes between host and plug-in only in the audio callback.
+    auto runOneBlock = [](juce::AudioPluginInstance& p) {
+        p.prepareToPlay(48000.0, 512);
+        juce::AudioBuffer<float> buffer(2, 512);
+        juce::MidiBuffer midi;
+        buffer.clear();
+        p.processBlock(buffer, midi);
+    };
+    auto named = [](juce::AudioPluginInstance& p, const char* name) -> juce::AudioProcessorParameter* {
+        for (auto* param : p.getParameters())
+            if (param->getName(100) == name)
+                return param;
+        return nullptr;
+    };
+
+    runOneBlock(*first);
+    named(*first, "Room")->setValueNotifyingHost(1.0f);
+    named(*first, "Width")->setValueNotifyingHost(0.2f);
+    runOneBlock(*first);
+    juce::MemoryBlock state;
+    first->getStateInformation(state);
+
+    second->setStateInformation(state.getData(), (int)state.getSize());
+    runOneBlock(*second);
+    EXPECT_NEAR(named(*second, "Room")->getValue(), 1.0f, 1e-6f);
+    EXPECT_NEAR(named(*second, "Width")->getValue(), 0.2f, 1e-3f);
+    for (auto* p : first->getParameters())
+        EXPECT_NEAR(named(*second, p->getName(100).toRawUTF8())->getValue(), p->getValue(), 1e-3f)
+            << p->getName(100);
+}
+
+TEST_P(Host, RendersFiniteStereo)
+{
+    auto plugin = load();
+    ASSERT_NE(plugin, nullptr);
+    plugin->setPlayConfigDetails(2, 2, 48000.0, 512);
+    plugin->prepareToPlay(48000.0, 512);
+    juce::AudioBuffer<float> buffer(2, 512);
+    juce::MidiBuffer midi;
+    float energy = 0;
+    for (int b = 0; b < 20; ++b)
+    {
+        buffer.clear();
+        if (b == 0)
+            buffer.setSample(0, 0, 1.0f);
+        plugin->processBlock(buffer, midi);
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < 512; ++i)
+            {
+                ASSERT_TRUE(std::isfinite(buffer.getSample(ch, i)));
+                energy += buffer.getSample(ch, i) * buffer.getSample(ch, i);
+            }
+    }
+    EXPECT_GT(energy, 0.0f);
+    plugin->releaseResources();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Formats, Host,
+    ::testing::Values(Format { "VST3", [] { return std::make_unique<juce::VST3PluginFormat>(); }, &vst3Path, true },
+                      Format { "LV2", [] { return std::make_unique<juce::LV2PluginFormat>(); }, &lv2Path, false }),
+    [](const auto& info) { return std::string(info.param.name); });
+
+int main(int argc, char** argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    for (int i = 1; i + 1 < argc; ++i)
+    {
+        if (juce::String(argv[i]) == "--vst3")
+            vst3Path = argv[i + 1];
+        if (juce::String(argv[i]) == "--lv2")
+            lv2Path = argv[i + 1];
+    }
+    juce::ScopedJuceInitialiser_GUI juceRuntime;
+    return RUN_ALL_TESTS();
+}
