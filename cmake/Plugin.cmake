@@ -59,7 +59,7 @@ target_link_libraries(QXRoom
         juce::juce_recommended_warning_flags)
 
 # Exact float comparisons are deliberate in the engine (a steady ramp, a whole-sample delay).
-target_compile_options(QXRoom PRIVATE -Wno-float-equal)
+target_compile_options(QXRoom PUBLIC -Wno-float-equal)
 
 # Programs built on the plug-in's code (tests, benchmarks, tools) see JUCE as the plug-in does.
 function(qx_use_plugin_code target)

@@ -101,25 +101,22 @@ void runBiquad(std::vector<double>& x, const double c[5])
     }
 }
 
-void bandPass(double f, double q, double fs, double c[5])
-{
-    const double w = 2 * M_PI * f / fs, alpha = std::sin(w) / (2 * q), a0 = 1 + alpha;
-    c[0] = alpha / a0;
-    c[1] = 0;
-    c[2] = -alpha / a0;
-    c[3] = -2 * std::cos(w) / a0;
-    c[4] = (1 - alpha) / a0;
-}
 } // namespace
 
 std::vector<float> octaveBand(const float* x, int n, double centre, double fs)
 {
-    // Two band-pass sections at the band's geometric edges' centre: a fourth-order octave band.
+    // Fourth-order Butterworth high-pass at the lower band edge, then low-pass at the upper one.
     std::vector<double> v(x, x + n);
-    double c[5];
-    bandPass(centre, std::sqrt(2.0), fs, c);
-    runBiquad(v, c);
-    runBiquad(v, c);
+    const double lowEdge = centre / std::sqrt(2.0), highEdge = centre * std::sqrt(2.0);
+    for (double q : { 0.5411961, 1.3065630 })
+    {
+        const double K = std::tan(M_PI * lowEdge / fs), k = 1 / (1 + K / q + K * K);
+        const double hp[5] = { k, -2 * k, k, 2 * (K * K - 1) * k, (1 - K / q + K * K) * k };
+        runBiquad(v, hp);
+        const double L = std::tan(M_PI * std::min(highEdge, 0.45 * fs) / fs), m = 1 / (1 + L / q + L * L);
+        const double lp[5] = { L * L * m, 2 * L * L * m, L * L * m, 2 * (L * L - 1) * m, (1 - L / q + L * L) * m };
+        runBiquad(v, lp);
+    }
     return std::vector<float>(v.begin(), v.end());
 }
 

@@ -1,0 +1,225 @@
+#include "Fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+
+namespace
+{
+juce::AudioBuffer<float> noise(int samples, unsigned seed = 1, float level = 0.25f)
+{
+    std::mt19937 rng(seed);
+    std::uniform_real_distribution<float> uni(-level, level);
+    juce::AudioBuffer<float> b(2, samples);
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < samples; ++i)
+            b.setSample(ch, i, uni(rng));
+    return b;
+}
+
+bool identical(const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
+{
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < a.getNumSamples(); ++i)
+            if (a.getSample(ch, i) != b.getSample(ch, i))
+                return false;
+    return true;
+}
+
+float maxDifference(const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
+{
+    float d = 0;
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < a.getNumSamples(); ++i)
+            d = std::max(d, std::abs(a.getSample(ch, i) - b.getSample(ch, i)));
+    return d;
+}
+} // namespace
+
+TEST(BlockDriver, MixOutputAndBypass)
+{
+    const auto input = noise(4096);
+    auto renderWith = [&](std::initializer_list<std::pair<const char*, float>> settings) {
+        Rig rig;
+        for (const auto& [id, v] : settings)
+            rig.set(id, v);
+        auto out = input;
+        rig.render(out);
+        return out;
+    };
+
+    EXPECT_TRUE(identical(renderWith({ { "bypass", 1 } }), input));
+    EXPECT_TRUE(identical(renderWith({ { "mix", 0 } }), input));
+
+    auto quieter = input;
+    quieter.applyGain(std::pow(10.0f, -6.0f / 20.0f));
+    EXPECT_LT(maxDifference(renderWith({ { "mix", 0 }, { "out", -6 } }), quieter), 1e-7f);
+
+    // At 50 % dry and wet are both at unity, so 50 % minus the input is the 100 % wet signal.
+    auto half = renderWith({ { "mix", 50 } });
+    half.addFrom(0, 0, input, 0, 0, 4096, -1.0f);
+    half.addFrom(1, 0, input, 1, 0, 4096, -1.0f);
+    const auto wet = renderWith({});
+    EXPECT_GT(measure::rms(wet.getReadPointer(0), 4096), 0.01f);
+    EXPECT_LT(maxDifference(half, wet), 1e-6f);
+}
+
+TEST(BlockDriver, CrushAtZeroIsAnExactPassThrough)
+{
+    Rig plain, visited;
+    auto a = noise(48000, 2), b = a;
+    visited.set("crush", 60);
+    plain.render(a);
+    visited.render(b);
+    visited.set("crush", 0);
+    auto c = noise(8192, 3), d = c;
+    plain.render(c);
+    visited.render(d);
+    EXPECT_TRUE(identical(c, d));
+}
+
+TEST(BlockDriver, BypassKeepsTheRoomRunning)
+{
+    Rig bypassed, running;
+    bypassed.set("bypass", 1);
+    auto a = noise(24000, 4), b = a;
+    bypassed.render(a);
+    running.render(b);
+    bypassed.set("bypass", 0);
+    auto c = noise(2048, 5), d = c;
+    bypassed.render(c);
+    running.render(d);
+    EXPECT_TRUE(identical(c, d));
+}
+
+TEST(BlockDriver, MonoInputBusFeedsBothChannels)
+{
+    Rig mono, stereo;
+    mono->setPlayConfigDetails(1, 2, 48000, 512);
+    mono->prepareToPlay(48000, 512);
+    auto in = noise(4096, 6);
+    in.copyFrom(1, 0, in, 0, 0, 4096);
+    auto fromMono = noise(4096, 6);
+    fromMono.applyGain(1, 0, 4096, 0.0f);
+    fromMono.setSample(1, 17, 123.0f); // whatever the host leaves in the unused channel
+    mono.render(fromMono);
+    stereo.render(in);
+    EXPECT_TRUE(identical(fromMono, in));
+    EXPECT_GT(maxDifference(in, noise(4096, 6)), 0.0f);
+}
+
+TEST(BlockDriver, EmptyBlockChangesNothing)
+{
+    Rig a, b;
+    auto x = noise(1024, 7), y = x;
+    a.render(x);
+    b.render(y);
+    juce::AudioBuffer<float> empty(2, 0);
+    juce::MidiBuffer midi;
+    a->processBlock(empty, midi);
+    auto x2 = noise(1024, 8), y2 = x2;
+    a.render(x2);
+    b.render(y2);
+    EXPECT_TRUE(identical(x2, y2));
+}
+
+TEST(BlockDriver, MeterJumpsUpAndFallsOneAndAHalfDecibelsPerBlock)
+{
+    Rig rig(48000, 256);
+    rig.set("mix", 0);
+    juce::AudioBuffer<float> loud(2, 256);
+    loud.clear();
+    loud.setSample(0, 10, 0.5f);
+    rig.render(loud);
+    EXPECT_NEAR(rig->outputMeterDb.load(), 20 * std::log10(0.5f), 1e-4f);
+    for (int block = 1; block <= 80; ++block)
+    {
+        juce::AudioBuffer<float> silence(2, 256);
+        silence.clear();
+        rig.render(silence);
+        const float expected = std::max(-100.0f, 20 * std::log10(0.5f) - 1.5f * (float)block);
+        ASSERT_NEAR(rig->outputMeterDb.load(), expected, 1e-3f) << block;
+    }
+    EXPECT_FLOAT_EQ(std::max(0.0f, rig->outputMeterDb.load() + 60.0f), 0.0f);
+}
+
+TEST(BlockDriver, FirstBlockAfterPrepareStartsAtItsTargets)
+{
+    // One processor is left at another setting, then moved and re-prepared: it must render exactly what a
+    // fresh processor at the new setting renders, with no glide and no tail fade.
+    Rig fresh, moved;
+    moved.set("room", 0);
+    moved.set("sx", 0.1f);
+    moved.set("crush", 40);
+    auto warm = noise(20000, 9);
+    moved.render(warm);
+    moved.set("room", 1);
+    moved.set("sx", 0.5f);
+    moved.set("crush", 0);
+    moved->prepareToPlay(48000, 512);
+    const auto a = fresh.impulseResponse(0.5), b = moved.impulseResponse(0.5);
+    EXPECT_TRUE(identical(a, b));
+
+    // The direct sound arrives at its true travel time (8.4 ms), not from a glide.
+    int first = 0;
+    while (std::abs(a.getSample(0, first)) < 1e-6f)
+        ++first;
+    EXPECT_NEAR(first, 2.89 / 343.0 * 48000.0, 2.0);
+}
+
+TEST(BlockDriver, NonFiniteInputIsHeardAsSilence)
+{
+    Rig hit, clean;
+    auto a = noise(4096, 10), b = a;
+    for (int i = 100; i < 200; ++i)
+    {
+        a.setSample(0, i, std::numeric_limits<float>::quiet_NaN());
+        a.setSample(1, i + 50, std::numeric_limits<float>::infinity());
+        b.setSample(0, i, 0.0f);
+        b.setSample(1, i + 50, 0.0f);
+    }
+    hit.render(a);
+    clean.render(b);
+    EXPECT_TRUE(identical(a, b));
+    auto c = noise(48000, 11), d = c;
+    hit.render(c);
+    clean.render(d);
+    EXPECT_TRUE(identical(c, d));
+    EXPECT_GT(measure::rms(c.getReadPointer(0), 48000), 0.01f);
+}
+
+TEST(BlockDriver, EveryHostRateAndBlockSizeRendersFiniteBoundedAudio)
+{
+    for (double fs : { 22050.0, 44100.0, 48000.0, 88200.0, 96000.0, 176400.0, 192000.0 })
+        for (int block : { 1, 7, 64, 511, 4096, 8192, -1 })
+        {
+            SCOPED_TRACE(testing::Message() << fs << " Hz, block " << block);
+            Rig rig(fs, block > 0 ? block : 8192);
+            rig.set("room", 4);
+            rig.set("surface", 2);
+            rig.set("crush", 50);
+            rig.set("highcut", 20000);
+            const int n = (int)(fs * (block == 1 ? 0.05 : 0.25));
+            auto buffer = noise(n, 12, 0.5f);
+            std::mt19937 rng(13);
+            juce::MidiBuffer midi;
+            for (int start = 0; start < n;)
+            {
+                const int size = std::min(n - start, block > 0 ? block : (int)(rng() % 8192) + 1);
+                juce::AudioBuffer<float> view(buffer.getArrayOfWritePointers(), 2, start, size);
+                rig->processBlock(view, midi);
+                start += size;
+            }
+            float peak = 0;
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < n; ++i)
+                {
+                    const float v = buffer.getSample(ch, i);
+                    ASSERT_TRUE(std::isfinite(v));
+                    peak = std::max(peak, std::abs(v));
+                }
+            EXPECT_LT(peak, 8.0f);
+            EXPECT_GT(peak, 0.001f);
+        }
+}

@@ -1,0 +1,195 @@
+#include "Fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+
+namespace
+{
+EarlyReflections controlledAt(std::initializer_list<std::pair<const char*, float>> settings, float earlyGain = 1)
+{
+    Rig rig;
+    for (const auto& [id, v] : settings)
+        rig.set(id, v);
+    EarlyReflections e;
+    e.control(rig->geo(), 48000.0, rig.get("align") > 0.5f, earlyGain);
+    return e;
+}
+
+float patternOf(const EarlyReflections& e, int mic, int tap, float distance)
+{
+    // gain = r^order / d * P with the default surfaces' r.
+    const float r = std::sqrt(1.0f - 0.25f);
+    return e.mic[mic].tapGainTarget[tap] * std::max(distance, 0.3f) / std::pow(r, (float)e.imageOrder[tap]);
+}
+} // namespace
+
+TEST(EarlyReflections, ImageListHas63EntriesByOrder)
+{
+    EarlyReflections e;
+    int perOrder[4] = {};
+    for (int k = 0; k < 63; ++k)
+        ++perOrder[e.imageOrder[k]];
+    EXPECT_EQ(perOrder[0], 1);
+    EXPECT_EQ(perOrder[1], 6);
+    EXPECT_EQ(perOrder[2], 18);
+    EXPECT_EQ(perOrder[3], 38);
+    EXPECT_EQ(e.imageIndex[0][0] + e.imageIndex[0][1] + e.imageIndex[0][2], 0);
+    // X row 0, Y row 0: Z rows 0, 1, 2, 3, 4, 5, 6 in that order.
+    for (int k = 0; k < 7; ++k)
+        EXPECT_EQ(e.imageIndex[k][2], k);
+}
+
+TEST(EarlyReflections, DefaultDirectTap)
+{
+    const auto e = controlledAt({});
+    const float d = std::sqrt(1.26f * 1.26f + 2.4f * 2.4f + 1.0f);
+    EXPECT_NEAR(d, 2.89f, 0.005f);
+    EXPECT_NEAR(e.mic[0].tapDelayTarget[0], d / 343.0f * 48000.0f, 0.01f);
+    EXPECT_NEAR(e.mic[0].tapDelayTarget[0] / 48.0f, 8.4f, 0.05f);
+    EXPECT_NEAR(e.mic[0].tapGainTarget[0], 0.346f, 0.001f);
+    EXPECT_NEAR(controlledAt({}, 0.5f).mic[0].tapGainTarget[0], 0.173f, 0.001f);
+}
+
+TEST(EarlyReflections, CloseSourceIsHeardFromThirtyCentimetres)
+{
+    // Source and microphone on the same spot (mic height set to the drums' 0.8 m).
+    const auto e = controlledAt({ { "sx", 0.32f }, { "sy", 0.78f }, { "height", 0.8f } });
+    EXPECT_NEAR(e.mic[0].tapGainTarget[0], 1.0f / 0.3f, 1e-4f);
+    EXPECT_NEAR(e.mic[0].tapDelayTarget[0], 0.3f / 343.0f * 48000.0f, 1e-3f);
+}
+
+TEST(EarlyReflections, PolarPatterns)
+{
+    const auto omni = controlledAt({});
+    for (int k = 0; k < 63; ++k)
+    {
+        const float d = omni.mic[0].tapDelayTarget[k] / 48000.0f * 343.0f;
+        EXPECT_NEAR(patternOf(omni, 0, k, d), 1.0f, 1e-4f) << k;
+    }
+
+    // A cardioid at the room's centre line, source straight ahead along +y: the floor image lies below
+    // and ahead, and the image behind the back wall (y = 2D - y_s) lies exactly behind the microphone.
+    const auto cardioid = controlledAt({ { "pattern", 1 }, { "sx", 0.5f }, { "m1x", 0.5f }, { "sy", 0.78f },
+                                         { "m1y", 0.3f }, { "height", 0.8f } });
+    const float direct = cardioid.mic[0].tapDelayTarget[0] / 48000.0f * 343.0f;
+    EXPECT_NEAR(patternOf(cardioid, 0, 0, direct), 1.0f, 1e-5f);
+    int behind = -1;
+    for (int k = 0; k < 63; ++k)
+        if (cardioid.imageIndex[k][0] == 0 && cardioid.imageIndex[k][1] == 1 && cardioid.imageIndex[k][2] == 0)
+            behind = k; // y mirrored in the near wall at y = 0, behind a microphone facing +y
+    ASSERT_GE(behind, 0);
+    EXPECT_NEAR(cardioid.mic[0].tapGainTarget[behind], 0.0f, 1e-6f);
+
+    // XY pair, source straight ahead at the same height: both capsules 45 degrees off axis.
+    const auto xy = controlledAt({ { "mics", 1 }, { "sx", 0.5f }, { "m1x", 0.5f }, { "height", 0.8f } });
+    const float xyDirect = xy.mic[0].tapDelayTarget[0] / 48000.0f * 343.0f;
+    EXPECT_NEAR(patternOf(xy, 0, 0, xyDirect), 0.854f, 0.001f);
+    EXPECT_NEAR(patternOf(xy, 1, 0, xyDirect), 0.854f, 0.001f);
+    EXPECT_FLOAT_EQ(xy.mic[0].tapDelayTarget[0], xy.mic[1].tapDelayTarget[0]);
+}
+
+TEST(EarlyReflections, AlignedTimingRemovesTheNearerDirectPath)
+{
+    const std::initializer_list<std::pair<const char*, float>> offCentre = { { "sx", 0.3f } };
+    const auto natural = controlledAt(offCentre);
+    auto aligned = controlledAt({ { "sx", 0.3f }, { "align", 1 } });
+    const float d1 = natural.mic[0].tapDelayTarget[0], d2 = natural.mic[1].tapDelayTarget[0];
+    ASSERT_LT(d1, d2);
+    EXPECT_FLOAT_EQ(aligned.mic[0].tapDelayTarget[0], 0.0f);
+    EXPECT_NEAR(aligned.mic[1].tapDelayTarget[0], d2 - d1, 1e-3f);
+    for (int k = 1; k < 63; ++k)
+        EXPECT_NEAR(aligned.mic[0].tapDelayTarget[k], natural.mic[0].tapDelayTarget[k] - d1, 2e-3f);
+    EXPECT_FLOAT_EQ(aligned.alignShift, d1);
+    EXPECT_FLOAT_EQ(natural.alignShift, 0.0f);
+}
+
+TEST(EarlyReflections, SurfacesSetReflectionStrength)
+{
+    // Booth, Dead: a third-order reflection is more than 15 dB under the direct path at equal distance.
+    const auto dead = controlledAt({ { "room", 0 }, { "surface", 0 } });
+    const auto live = controlledAt({ { "room", 0 }, { "surface", 2 } });
+    for (int k = 0; k < 63; ++k)
+        if (dead.imageOrder[k] == 3)
+        {
+            const float d = dead.mic[0].tapDelayTarget[k] / 48000.0f * 343.0f;
+            EXPECT_LT(20 * std::log10(dead.mic[0].tapGainTarget[k] * d), -15.0f);
+        }
+    // Live raises every reflection and flattens the tilt.
+    for (int k = 1; k < 63; ++k)
+        EXPECT_GT(live.mic[0].tapGainTarget[k], dead.mic[0].tapGainTarget[k]);
+    EXPECT_NEAR(live.lowTilt[3], 1.0f, 1e-6f);
+    EXPECT_GT(dead.lowTilt[3], 2.0f);
+}
+
+// The block renderer against the straightforward per-sample, per-tap form in double precision.
+TEST(EarlyReflections, RenderMatchesTheStraightforwardForm)
+{
+    constexpr int kBlock = 700; // crosses the renderer's internal runs
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<float> uni(-1, 1);
+
+    InputHistory history;
+    history.prepare(48000.0, 0.8);
+    EarlyReflections e;
+    e.control(Rig()->geo(), 48000.0, false, 1.0f);
+    e.jumpToTargets();
+    for (int k = 0; k < 63; ++k)
+    {
+        // Half the taps steady (some on whole samples), half gliding to new delays and gains.
+        if (k % 2 == 0)
+        {
+            e.mic[0].tapDelayTarget[k] = e.mic[0].tapDelay[k] + uni(rng) * 300.0f + 310.0f;
+            e.mic[0].tapGainTarget[k] = e.mic[0].tapGain[k] * (1.0f + uni(rng));
+        }
+        if (k % 6 == 1)
+            e.mic[0].tapDelay[k] = e.mic[0].tapDelayTarget[k] = std::floor(e.mic[0].tapDelay[k]);
+    }
+    e.mic[0].tapDelay[5] = e.mic[0].tapDelayTarget[5] = 0.0f; // reads the current sample
+
+    const int32_t start = history.inputMask - 300; // the block wraps around the ring
+    std::vector<double> line(20000 + kBlock);
+    for (size_t i = 0; i < line.size(); ++i)
+        line[i] = uni(rng);
+    const int base = 20000; // line[base + i] is block sample i
+    for (int i = -20000; i < kBlock; ++i)
+        history.write(start + i, (float)line[(size_t)(base + i)]);
+
+    const float band[2] = { 0.032f, 0.41f };
+    const auto before = e.mic[0];
+    std::vector<float> fast(kBlock);
+    for (int s = 0; s < kBlock; s += EarlyReflections::kMaxRun)
+    {
+        const int n = std::min(EarlyReflections::kMaxRun, kBlock - s);
+        e.render(0, history, start + s, s, n, kBlock, band, fast.data() + s);
+    }
+
+    double tilt[3][2] = {};
+    double maxErr = 0, maxRef = 0;
+    for (int i = 0; i < kBlock; ++i)
+    {
+        double A[4] = {};
+        for (int k = 0; k < 63; ++k)
+        {
+            const double d = before.tapDelay[k] + (i + 1.0) * (before.tapDelayTarget[k] - before.tapDelay[k]) / kBlock;
+            const double g = before.tapGain[k] + (i + 1.0) * (before.tapGainTarget[k] - before.tapGain[k]) / kBlock;
+            const double q = base + i - d;
+            const double fl = std::floor(q), f = q - fl;
+            const auto at = (size_t)fl;
+            A[e.imageOrder[k]] += (line[at] + (line[at + 1] - line[at]) * f) * g;
+        }
+        double y = A[0];
+        for (int k = 1; k < 4; ++k)
+        {
+            tilt[k - 1][0] += (A[k] - tilt[k - 1][0]) * band[0];
+            tilt[k - 1][1] += (A[k] - tilt[k - 1][1]) * band[1];
+            const double low = tilt[k - 1][0], high = A[k] - tilt[k - 1][1], mid = A[k] - low - high;
+            y += e.lowTilt[k] * low + mid + e.highTilt[k] * high;
+        }
+        maxErr = std::max(maxErr, std::abs(y - fast[(size_t)i]));
+        maxRef = std::max(maxRef, std::abs(y));
+    }
+    EXPECT_GT(maxRef, 0.1);
+    EXPECT_LT(maxErr, 1e-4 * maxRef) << "max error " << maxErr;
+}
