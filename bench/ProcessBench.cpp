@@ -22,13 +22,19 @@ void renderBlocks(benchmark::State& state, const std::function<void(RoomProcesso
     proc.setPlayConfigDetails(2, 2, fs, block);
     proc.prepareToPlay(fs, block);
 
-    juce::AudioBuffer<float> buffer(2, block);
+    // Noise made up front, so the timing holds processBlock and a copy, not the noise generator.
+    constexpr int kNoiseBlocks = 64;
+    juce::AudioBuffer<float> noise(2, block * kNoiseBlocks), buffer(2, block);
     juce::Random random(7);
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < noise.getNumSamples(); ++i)
+            noise.setSample(ch, i, random.nextFloat() * 0.5f - 0.25f);
     juce::MidiBuffer midi;
+    int next = 0;
     auto refill = [&] {
         for (int ch = 0; ch < 2; ++ch)
-            for (int i = 0; i < block; ++i)
-                buffer.setSample(ch, i, random.nextFloat() * 0.5f - 0.25f);
+            buffer.copyFrom(ch, 0, noise, ch, next * block, block);
+        next = (next + 1) % kNoiseBlocks;
     };
     for (int warm = 0; warm < 100; ++warm)
     {

@@ -7,6 +7,11 @@ file(GLOB_RECURSE QX_UNIT_TEST_SOURCES CONFIGURE_DEPENDS
     ${CMAKE_SOURCE_DIR}/tests/engine/*.cpp
     ${CMAKE_SOURCE_DIR}/tests/shared/*.cpp)
 
+# The real-time test replaces operator new, which the sanitizers' own allocator must not share.
+if(QX_SANITIZE)
+    list(FILTER QX_UNIT_TEST_SOURCES EXCLUDE REGEX "RealTimeTest\\.cpp$")
+endif()
+
 add_executable(qx_tests tests/Main.cpp tests/Fixture.cpp ${QX_UNIT_TEST_SOURCES})
 target_include_directories(qx_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests)
 qx_use_plugin_code(qx_tests)
@@ -20,3 +25,7 @@ gtest_discover_tests(qx_tests DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "QX_TE
 if(NOT QX_SANITIZE)
     include(cmake/HostCheck.cmake)
 endif()
+
+qx_sanitize(QXRoom)
+qx_sanitize(qx_room_au)
+qx_sanitize(qx_tests)

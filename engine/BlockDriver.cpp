@@ -128,19 +128,21 @@ void RoomProcessor::renderRun(float* left, float* right, int blockStart, int n, 
     for (int i = 0; i < n; ++i)
     {
         const float norm = wetNorm + (float)(blockStart + i + 1) * normStep;
-        float wl = colouring.process(0, mic1[i] * norm, b.lowCutOn, b.highCutOn);
-        float wr = colouring.process(1, mic2[i] * norm, b.lowCutOn, b.highCutOn);
-        applyWidth(wl, wr, b.widthFactor);
-        if (b.crushAmount > 0.0f)
-            crush.process(wl, wr, b.crushAmount, b.crushTimes);
-        else
-            crush.crushPowIn = crush.crushPowOut = crush.crushPowMix = 0.0f;
-
-        if (b.bypassed)
-            continue;
-        left[i] = (left[i] * b.dryGain + wl * b.wetGain) * b.outGain;
-        if (right != nullptr)
-            right[i] = (right[i] * b.dryGain + wr * b.wetGain) * b.outGain;
+        mic1[i] = colouring.process(0, mic1[i] * norm, b.lowCutOn, b.highCutOn);
+        mic2[i] = colouring.process(1, mic2[i] * norm, b.lowCutOn, b.highCutOn);
+        applyWidth(mic1[i], mic2[i], b.widthFactor);
     }
+    if (b.crushAmount > 0.0f)
+        crush.process(mic1, mic2, n, b.crushAmount, b.crushTimes);
+    else
+        crush.crushPowIn = crush.crushPowOut = crush.crushPowMix = 0.0f;
+
+    if (!b.bypassed)
+        for (int i = 0; i < n; ++i)
+        {
+            left[i] = (left[i] * b.dryGain + mic1[i] * b.wetGain) * b.outGain;
+            if (right != nullptr)
+                right[i] = (right[i] * b.dryGain + mic2[i] * b.wetGain) * b.outGain;
+        }
     input.inputWrite = (writePos + n) & input.inputMask;
 }

@@ -161,35 +161,26 @@ void EarlyReflections::render(int m, const InputHistory& history, int32_t writeP
         std::fill(o, o + n, 0.0f);
 
     const float inv = 1.0f / (float)blockSize;
+    const auto first = (float)(blockStart + 1);
     for (int k = 0; k < kTaps; ++k)
     {
-        float* acc = order[imageOrder[k]];
+        float* __restrict acc = order[imageOrder[k]];
         const float d0 = mm.tapDelay[k], g0 = mm.tapGain[k];
         const float dStep = (mm.tapDelayTarget[k] - d0) * inv;
         const float gStep = (mm.tapGainTarget[k] - g0) * inv;
-        const auto first = (float)(blockStart + 1);
-
         if (dStep == 0.0f)
         {
-            // Steady delay: one contiguous run of the history, vectorisable.
-            const float whole = std::floor(d0);
-            const float frac = d0 - whole;
-            const auto di = (int32_t)whole;
-            const float* src = history.run(frac == 0.0f ? writePos - di : writePos - di - 1);
-            const float f = frac == 0.0f ? 0.0f : 1.0f - frac;
+            // Steady delay: one contiguous stretch of the history, vectorisable.
+            float f = 0.0f;
+            const float* __restrict src = history.steadyRun(writePos, d0, f);
             for (int i = 0; i < n; ++i)
-            {
-                const float s = src[i] + (src[i + 1] - src[i]) * f;
-                acc[i] += s * (g0 + (first + (float)i) * gStep);
-            }
+                acc[i] += (src[i] + (src[i + 1] - src[i]) * f) * (g0 + (first + (float)i) * gStep);
+            continue;
         }
-        else
+        for (int i = 0; i < n; ++i)
         {
-            for (int i = 0; i < n; ++i)
-            {
-                const float t = first + (float)i;
-                acc[i] += history.read(writePos + i, d0 + t * dStep) * (g0 + t * gStep);
-            }
+            const float t = first + (float)i;
+            acc[i] += history.read(writePos + i, d0 + t * dStep) * (g0 + t * gStep);
         }
     }
 

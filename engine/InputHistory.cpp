@@ -16,3 +16,17 @@ void InputHistory::prepare(double fs, double seconds)
     inputMask = size - 1;
     inputWrite = 0;
 }
+
+void InputHistory::readRun(int32_t writePos, float delay, float step, float first, int n, float* out) const noexcept
+{
+    if (step != 0.0f)
+    {
+        for (int i = 0; i < n; ++i)
+            out[i] = read(writePos + i, delay + (first + (float)i) * step);
+        return;
+    }
+    float f = 0.0f;
+    const float* src = steadyRun(writePos, delay, f);
+    for (int i = 0; i < n; ++i)
+        out[i] = src[i] + (src[i + 1] - src[i]) * f;
+}

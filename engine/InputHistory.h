@@ -33,6 +33,20 @@ struct InputHistory
         const float* p = run(writePos - d - 1);
         return p[0] + (p[1] - p[0]) * (1.0f - frac);
     }
+
+    // For a delay that holds still: the start of the contiguous stretch it reads and the weight of the
+    // following sample, so sample i is src[i] + (src[i + 1] - src[i]) * weight.
+    const float* steadyRun(int32_t writePos, float delay, float& weight) const noexcept
+    {
+        const float whole = std::floor(delay);
+        const float frac = delay - whole;
+        const auto d = (int32_t)whole;
+        weight = frac == 0.0f ? 0.0f : 1.0f - frac;
+        return run(frac == 0.0f ? writePos - d : writePos - d - 1);
+    }
+
+    // Reads n samples from writePos on, the delay gliding from delay + first * step by step per sample.
+    void readRun(int32_t writePos, float delay, float step, float first, int n, float* out) const noexcept;
 };
 
 // Smallest power of two not below the truncated product of rate and time.

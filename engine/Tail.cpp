@@ -1,5 +1,7 @@
 #include "engine/Tail.h"
 
+#include "engine/EarlyReflections.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -160,75 +162,118 @@ void Tail::clearLines() noexcept
 void Tail::render(const InputHistory& history, int32_t writePos, int blockStart, int n, int blockSize,
                   const float bandCoef[2], double fs, float* ch1, float* ch2) noexcept
 {
-    const auto& sg = signs();
     const float inv = 1.0f / (float)blockSize;
-    const float preStep = (preDelayTarget - preDelay) * inv;
+    const auto first = (float)(blockStart + 1);
+
+    // Pre-delay, then the diffusers, each over the whole run.
+    alignas(32) float u[EarlyReflections::kMaxRun];
+    history.readRun(writePos, preDelay, (preDelayTarget - preDelay) * inv, first, n, u);
+    for (int k = 0; k < 4; ++k)
+        diffuse(k, u, n);
+    diffuserWrite = (diffuserWrite + n) & diffuserMask;
+
+    // The network, sample by sample; the 16 lines are worked on together.
+    const auto& sg = signs();
+    const float c250 = bandCoef[0], c4000 = bandCoef[1];
     const float sendStep = (lateSendTarget - lateSend) * inv;
     const float fadeStep = (float)(1.0 / (0.01 * fs));
-    const float c250 = bandCoef[0], c4000 = bandCoef[1];
-    float* lo = fdnBandState[0];
-    float* hi = fdnBandState[1];
+    alignas(32) float lo[kLines], hi[kLines], read[kLines];
+    std::copy(fdnBandState[0], fdnBandState[0] + kLines, lo);
+    std::copy(fdnBandState[1], fdnBandState[1] + kLines, hi);
+    int32_t readPos[kLines];
+    for (int j = 0; j < kLines; ++j)
+        readPos[j] = (fdnWrite - fdnLength[j]) & fdnMask;
+    float* lines = fdnLine.data();
 
     for (int i = 0; i < n; ++i)
     {
-        const auto t = (float)(blockStart + i + 1);
-        float x = history.read(writePos + i, preDelay + t * preStep);
-
-        for (int k = 0; k < 4; ++k)
-        {
-            float* line = diffuser[k].data();
-            const float d = line[(diffuserWrite - diffuserLength[k]) & diffuserMask];
-            const float v = x + 0.6f * d;
-            line[diffuserWrite] = v;
-            x = d - 0.6f * v;
-        }
-        diffuserWrite = (diffuserWrite + 1) & diffuserMask;
-        const float u = x * 0.25f;
-
-        alignas(32) float d[kLines];
         for (int j = 0; j < kLines; ++j)
-            d[j] = fdnLine[(size_t)((fdnWrite - fdnLength[j]) & fdnMask) * kLines + (size_t)j];
+            read[j] = lines[(size_t)readPos[j] * kLines + (size_t)j];
+        for (int j = 0; j < kLines; ++j)
+            readPos[j] = (readPos[j] + 1) & fdnMask;
 
         float y1 = 0.0f, y2 = 0.0f;
         alignas(32) float f[kLines];
         for (int j = 0; j < kLines; ++j)
         {
-            y1 += sg.out1[j] * d[j];
-            y2 += sg.out2[j] * d[j];
-            lo[j] += (d[j] - lo[j]) * c250;
-            hi[j] += (d[j] - hi[j]) * c4000;
-            f[j] = fdnGain[0][j] * lo[j] + fdnGain[1][j] * (hi[j] - lo[j]) + fdnGain[2][j] * (d[j] - hi[j]);
+            const float d = read[j];
+            y1 += sg.out1[j] * d;
+            y2 += sg.out2[j] * d;
+            lo[j] += (d - lo[j]) * c250;
+            hi[j] += (d - hi[j]) * c4000;
+            f[j] = fdnGain[0][j] * lo[j] + fdnGain[1][j] * (hi[j] - lo[j]) + fdnGain[2][j] * (d - hi[j]);
         }
-
         hadamard16(f);
-        float* w = &fdnLine[(size_t)fdnWrite * kLines];
+        float* w = lines + (size_t)fdnWrite * kLines;
+        const float in = u[i] * 0.25f;
         for (int j = 0; j < kLines; ++j)
-            w[j] = f[j] * 0.25f + sg.in[j] * u; // orthonormal feedback, input at a quarter
+            w[j] = f[j] * 0.25f + sg.in[j] * in; // orthonormal feedback, input at a quarter
         fdnWrite = (fdnWrite + 1) & fdnMask;
 
-        if (tailFadeState == 1)
+        if (tailFadeState != 0 && advanceFade(fadeStep))
         {
-            tailFade -= fadeStep;
-            if (tailFade <= 0.0f)
-            {
-                tailFade = 0.0f;
-                clearLines();
-                tailFadeState = 2;
-            }
-        }
-        else if (tailFadeState == 2)
-        {
-            tailFade += fadeStep;
-            if (tailFade >= 1.0f)
-            {
-                tailFade = 1.0f;
-                tailFadeState = 0;
-            }
+            // The lines were cleared and re-sized: start reading them afresh.
+            std::fill(lo, lo + kLines, 0.0f);
+            std::fill(hi, hi + kLines, 0.0f);
+            for (int j = 0; j < kLines; ++j)
+                readPos[j] = (fdnWrite - fdnLength[j]) & fdnMask;
         }
 
-        const float gain = (lateSend + t * sendStep) * 0.25f * tailFade;
+        const float gain = (lateSend + (first + (float)i) * sendStep) * 0.25f * tailFade;
         const float t1 = y1 * gain, t2 = y2 * gain;
         ch1[i] += tailMatrix[0] * t1 + tailMatrix[1] * t2;
         ch2[i] += tailMatrix[2] * t1 + tailMatrix[3] * t2;
     }
+    std::copy(lo, lo + kLines, fdnBandState[0]);
+    std::copy(hi, hi + kLines, fdnBandState[1]);
+}
+
+void Tail::diffuse(int k, float* x, int n) noexcept
+{
+    // An all-pass of length L reads only what was written at least L samples ago, so runs of up to L
+    // samples (split where the ring wraps) have no dependency inside them.
+    float* line = diffuser[k].data();
+    const int32_t length = diffuserLength[k], size = diffuserMask + 1;
+    for (int i = 0; i < n;)
+    {
+        const int32_t writeAt = (diffuserWrite + i) & diffuserMask;
+        const int32_t readAt = (writeAt - length) & diffuserMask;
+        const int seg = std::min({ n - i, length, size - writeAt, size - readAt });
+        const float* __restrict src = line + readAt;
+        float* __restrict dst = line + writeAt;
+        float* __restrict xs = x + i;
+        for (int m = 0; m < seg; ++m)
+        {
+            const float d = src[m];
+            const float v = xs[m] + 0.6f * d;
+            dst[m] = v;
+            xs[m] = d - 0.6f * v;
+        }
+        i += seg;
+    }
+}
+
+bool Tail::advanceFade(float step) noexcept
+{
+    if (tailFadeState == 1)
+    {
+        tailFade -= step;
+        if (tailFade <= 0.0f)
+        {
+            tailFade = 0.0f;
+            clearLines();
+            tailFadeState = 2;
+            return true;
+        }
+    }
+    else if (tailFadeState == 2)
+    {
+        tailFade += step;
+        if (tailFade >= 1.0f)
+        {
+            tailFade = 1.0f;
+            tailFadeState = 0;
+        }
+    }
+    return false;
 }

@@ -47,4 +47,6 @@ struct Tail
 private:
     float meanSquareMidGain = 0.0f;
     void clearLines() noexcept;
+    void diffuse(int k, float* x, int n) noexcept;
+    bool advanceFade(float step) noexcept; // true when the lines were just cleared and re-sized
 };

@@ -24,8 +24,13 @@ struct Crush
 
     void reset() noexcept { crushEnv = crushHold = crushPowIn = crushPowOut = crushPowMix = 0.0f; }
 
-    // Gain reduction factor for the current envelope and hold (1 when below threshold).
-    float gainFor() const noexcept;
+    // Gain reduction factor for an envelope and hold (1 when below threshold).
+    static float gainFor(float env, float hold) noexcept;
+    float gainFor() const noexcept { return gainFor(crushEnv, crushHold); }
 
-    void process(float& left, float& right, float amount, const Times& t) noexcept;
+    // Crushes a run of up to kMaxRun samples in place. The recursions run sample by sample; everything
+    // between them is done across the run, where it vectorises.
+    void process(float* left, float* right, int n, float amount, const Times& t) noexcept;
+
+    static constexpr int kMaxRun = 256;
 };

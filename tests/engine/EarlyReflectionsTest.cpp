@@ -149,7 +149,7 @@ TEST(EarlyReflections, RenderMatchesTheStraightforwardForm)
     e.mic[0].tapDelay[5] = e.mic[0].tapDelayTarget[5] = 0.0f; // reads the current sample
 
     const int32_t start = history.inputMask - 300; // the block wraps around the ring
-    std::vector<double> line(20000 + kBlock);
+    std::vector<double> line(20000 + kBlock + 1);
     for (size_t i = 0; i < line.size(); ++i)
         line[i] = uni(rng);
     const int base = 20000; // line[base + i] is block sample i

@@ -41,20 +41,22 @@ TEST(Crush, SteadyToneIsReducedBy27dBThenRestored)
 {
     Crush c;
     const auto times = Crush::timesFor(48000);
-    float left = 0, right = 0, gain = 1;
+    float gain = 1;
     double inPower = 0, outPower = 0;
-    const int n = 48000 * 6;
-    for (int i = 0; i < n; ++i)
+    const int n = 48000 * 6, run = 200;
+    for (int start = 0; start < n; start += run)
     {
-        const float x = 0.5f * std::sin(2 * 3.14159265f * 220 * (float)i / 48000);
-        left = right = x;
-        c.process(left, right, 1.0f, times);
+        float left[run], right[run], x[run];
+        for (int i = 0; i < run; ++i)
+            left[i] = right[i] = x[i] = 0.5f * std::sin(2 * 3.14159265f * 220 * (float)(start + i) / 48000);
+        c.process(left, right, run, 1.0f, times);
         gain = c.gainFor();
-        if (i >= n - 48000)
-        {
-            inPower += 2.0 * x * x;
-            outPower += (double)left * left + (double)right * right;
-        }
+        if (start >= n - 48000)
+            for (int i = 0; i < run; ++i)
+            {
+                inPower += 2.0 * x[i] * x[i];
+                outPower += (double)left[i] * left[i] + (double)right[i] * right[i];
+            }
     }
     EXPECT_NEAR(20 * std::log10(gain), -27.0, 0.5);
     EXPECT_NEAR(10 * std::log10(outPower / inPower), 0.0, 0.5);
@@ -68,18 +70,23 @@ TEST(Crush, RaisesADecayingTailAgainstItsOnset)
         Crush c;
         juce::Random random(17);
         double onset = 0, late = 0;
-        for (int i = 0; i < 48000 * 5; ++i)
+        for (int start = 0; start < 48000 * 5; start += 100)
         {
-            const int inHit = i % 24000;
-            const float env = std::pow(10.0f, -2.0f * (float)inHit / 24000.0f);
-            float l = env * (random.nextFloat() - 0.5f), r = l;
-            c.process(l, r, amount, times);
-            if (i < 48000)
-                continue;
-            if (inHit < 2400)
-                onset += (double)l * l + (double)r * r;
-            else if (inHit >= 9600)
-                late += (double)l * l + (double)r * r;
+            float l[100], r[100];
+            for (int i = 0; i < 100; ++i)
+            {
+                const float env = std::pow(10.0f, -2.0f * (float)((start + i) % 24000) / 24000.0f);
+                l[i] = r[i] = env * (random.nextFloat() - 0.5f);
+            }
+            c.process(l, r, 100, amount, times);
+            for (int i = 0; i < 100 && start >= 48000; ++i)
+            {
+                const int inHit = (start + i) % 24000;
+                if (inHit < 2400)
+                    onset += (double)l[i] * l[i] + (double)r[i] * r[i];
+                else if (inHit >= 9600)
+                    late += (double)l[i] * l[i] + (double)r[i] * r[i];
+            }
         }
         return 10 * std::log10(late / onset);
     };
