@@ -39,7 +39,9 @@ target_sources(QXRoom PRIVATE
     engine/EarlyReflections.cpp
     engine/Tail.cpp
     engine/Colouring.cpp
-    engine/WidthCrush.cpp)
+    engine/WidthCrush.cpp
+    shared/presets/Presets.cpp
+    shared/presets/PresetTable.cpp)
 
 target_include_directories(QXRoom PUBLIC ${CMAKE_SOURCE_DIR})
 

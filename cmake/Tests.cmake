@@ -5,7 +5,8 @@ find_package(GTest REQUIRED)
 file(GLOB_RECURSE QX_UNIT_TEST_SOURCES CONFIGURE_DEPENDS
     ${CMAKE_SOURCE_DIR}/tests/plugin/*.cpp
     ${CMAKE_SOURCE_DIR}/tests/engine/*.cpp
-    ${CMAKE_SOURCE_DIR}/tests/shared/*.cpp)
+    ${CMAKE_SOURCE_DIR}/tests/shared/*.cpp
+    ${CMAKE_SOURCE_DIR}/tests/shared/*/*.cpp)
 
 # The real-time test replaces operator new, which the sanitizers' own allocator must not share.
 if(QX_SANITIZE)

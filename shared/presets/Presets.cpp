@@ -1,0 +1,113 @@
+#include "shared/presets/Presets.h"
+
+namespace qx
+{
+const std::vector<Preset>& presetsFor(const juce::String& pluginName)
+{
+    static const std::vector<Preset> none;
+    for (const auto& bank : allPresets())
+        if (pluginName == juce::String::fromUTF8(bank.plugin))
+            return bank.presets;
+    return none;
+}
+
+std::map<const void*, int>& presetIndexMap()
+{
+    static std::map<const void*, int> indices;
+    return indices;
+}
+
+bool presetKeeps(const juce::String& pluginName, const juce::String& paramID)
+{
+    static const char* const common[] = { "bypass", "link",   "group",      "in",     "gain",   "ingain",
+                                          "out",    "output", "thr",        "cthr",   "hthr",   "thr1",
+                                          "thr2",   "thr3",   "thr4",       "thr5",   "learn",  "inlearn",
+                                          "inlearnall", "inlink", "reset",  "key",    "target", "makeup",
+                                          "cmake",  "amx",    "amlink",     "dklink", "modelink" };
+    for (const char* id : common)
+        if (paramID == id)
+            return true;
+    if (paramID.containsIgnoreCase("link"))
+        return true;
+    return pluginName == "QX Room" && paramID == "mix";
+}
+
+namespace
+{
+void gesture(juce::RangedAudioParameter& p, float normalised)
+{
+    p.beginChangeGesture();
+    p.setValueNotifyingHost(normalised);
+    p.endChangeGesture();
+}
+
+juce::RangedAudioParameter* findParameter(juce::AudioProcessor& processor, const char* id)
+{
+    for (auto* p : processor.getParameters())
+        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*>(p))
+            if (ranged->getParameterID() == id)
+                return ranged;
+    return nullptr;
+}
+} // namespace
+
+void applyPreset(juce::AudioProcessor& processor, int index, bool resetOthers)
+{
+    const auto& bank = presetsFor(processor.getName());
+    applyPreset(processor, index >= 1 && index <= (int)bank.size() ? &bank[(size_t)index - 1] : nullptr,
+                resetOthers);
+}
+
+void applyPreset(juce::AudioProcessor& processor, const Preset* preset, bool resetOthers)
+{
+    const auto name = processor.getName();
+    if (preset != nullptr && preset->name[0] == '#')
+        return;
+
+    if (resetOthers)
+        for (auto* p : processor.getParameters())
+        {
+            auto* ranged = dynamic_cast<juce::RangedAudioParameter*>(p);
+            if (ranged == nullptr)
+                continue;
+            const auto id = ranged->getParameterID();
+            if (id == "bypass" || id == "link" || id == "group" || id.containsIgnoreCase("link"))
+                continue;
+            if (preset != nullptr && presetKeeps(name, id))
+                continue;
+            const float target = ranged->getDefaultValue();
+            if (std::abs(ranged->getValue() - target) >= 1e-6f)
+                gesture(*ranged, target);
+        }
+
+    if (preset == nullptr)
+        return;
+
+    for (const auto& v : preset->values)
+    {
+        auto* param = findParameter(processor, v.param);
+        if (param == nullptr)
+            continue;
+        float target;
+        if (v.text != nullptr)
+        {
+            if (auto* choice = dynamic_cast<juce::AudioParameterChoice*>(param))
+            {
+                const int item = choice->choices.indexOf(juce::String::fromUTF8(v.text));
+                if (item < 0)
+                    continue;
+                target = choice->convertTo0to1((float)item);
+            }
+            else
+                target = param->getValueForText(juce::String::fromUTF8(v.text));
+        }
+        else
+        {
+            const auto& range = param->getNormalisableRange();
+            const float clamped = v.number < range.start ? range.start : std::min(v.number, range.end);
+            target = param->convertTo0to1(clamped);
+        }
+        gesture(*param, target);
+    }
+}
+} // namespace qx

@@ -1,0 +1,40 @@
+#pragma once
+// Factory presets of the qx plug-in family: the banks, their lookup by plug-in name, the preset index
+// kept per processor, and applying a preset to a processor's parameters.
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <map>
+#include <vector>
+
+namespace qx
+{
+struct PresetValue
+{
+    const char* param;
+    float number;
+    const char* text; // a choice's item, or text for the parameter's own conversion; null when number is meant
+};
+
+struct Preset
+{
+    const char* name; // a leading '#' marks a category header
+    std::vector<PresetValue> values;
+};
+
+struct PluginPresets
+{
+    const char* plugin;
+    std::vector<Preset> presets;
+};
+
+const std::vector<PluginPresets>& allPresets();
+const std::vector<Preset>& presetsFor(const juce::String& pluginName);
+
+// -1 none chosen yet, 0 "Default", k >= 1 entry k - 1 of the bank (headers counted).
+std::map<const void*, int>& presetIndexMap();
+
+bool presetKeeps(const juce::String& pluginName, const juce::String& paramID);
+void applyPreset(juce::AudioProcessor& processor, int index, bool resetOthers);
+// The same for a given entry; null means "Default".
+void applyPreset(juce::AudioProcessor& processor, const Preset* preset, bool resetOthers);
+} // namespace qx
