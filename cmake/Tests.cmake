@@ -13,7 +13,7 @@ if(QX_SANITIZE)
     list(FILTER QX_UNIT_TEST_SOURCES EXCLUDE REGEX "RealTimeTest\\.cpp$")
 endif()
 
-add_executable(qx_tests tests/Main.cpp tests/Fixture.cpp ${QX_UNIT_TEST_SOURCES})
+add_executable(qx_tests tests/Main.cpp tests/Fixture.cpp tools/analysis/Decay.cpp ${QX_UNIT_TEST_SOURCES})
 target_include_directories(qx_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests)
 qx_use_plugin_code(qx_tests)
 target_link_libraries(qx_tests PRIVATE GTest::gtest GTest::gmock ${CMAKE_DL_LIBS})

@@ -34,10 +34,6 @@ float rms(const float* x, int n);
 float db(float linear);
 // Level of a sine at frequency f in x, from the last `n` samples (Goertzel).
 float toneAmplitude(const float* x, int n, double f, double fs);
-// One octave band around centre: fourth-order Butterworth slopes at both edges.
-std::vector<float> octaveBand(const float* x, int n, double centre, double fs);
-// T20 from the Schroeder curve: -5 to -25 dB, extrapolated to 60 dB. Returns 0 if the curve never reaches -25.
-double t20(const std::vector<float>& x, double fs);
 // Magnitude in dB of a biquad (b0..a2) at frequency f.
 double biquadDb(const float c[6], double f, double fs);
 } // namespace measure

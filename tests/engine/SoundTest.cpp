@@ -1,5 +1,6 @@
 // What a user hears, measured: decay times per band, and no clicks when the room or positions jump.
 #include "Fixture.h"
+#include "tools/analysis/Decay.h"
 
 #include <gtest/gtest.h>
 
@@ -31,7 +32,7 @@ TEST(Sound, DecayFollowsTheRoom)
             double t20[3];
             const double centres[3] = { 125, 1000, 8000 };
             for (int b = 0; b < 3; ++b)
-                t20[b] = measure::t20(measure::octaveBand(ir.getReadPointer(0), n, centres[b], 48000), 48000);
+                t20[b] = decay::t20(decay::octaveBand(ir.getReadPointer(0), n, centres[b], 48000), 48000);
 
             table << "| " << rooms[r] << " | " << surfaces[u] << std::fixed;
             for (int b = 0; b < 3; ++b)

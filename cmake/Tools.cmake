@@ -1,0 +1,17 @@
+# The offline renderer, the product's command-line face.
+add_executable(qx-room-render
+    tools/render/Main.cpp
+    tools/render/Options.cpp
+    tools/render/Renderer.cpp
+    tools/render/Plot.cpp
+    tools/analysis/Decay.cpp)
+qx_use_plugin_code(qx-room-render)
+
+if(NOT QX_SANITIZE)
+    add_executable(qx_tool_tests tests/Main.cpp tests/tools/RenderCommandTest.cpp)
+    qx_use_plugin_code(qx_tool_tests)
+    target_link_libraries(qx_tool_tests PRIVATE GTest::gtest)
+    target_compile_definitions(qx_tool_tests PRIVATE QX_RENDER_PATH="$<TARGET_FILE:qx-room-render>")
+    add_dependencies(qx_tool_tests qx-room-render)
+    gtest_discover_tests(qx_tool_tests DISCOVERY_TIMEOUT 60)
+endif()

@@ -1,0 +1,181 @@
+// Runs the built qx-room-render as a user would and checks what it writes and says.
+#include <juce_audio_formats/juce_audio_formats.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <gtest/gtest.h>
+
+namespace
+{
+struct Run
+{
+    int exitCode;
+    juce::String output; // stdout and stderr together
+};
+
+Run run(const juce::File& dir, const juce::StringArray& args)
+{
+    // Through a shell so the working folder is the test's own.
+    juce::String command = "cd " + dir.getFullPathName().quoted() + " && " + juce::String(QX_RENDER_PATH).quoted();
+    for (const auto& a : args)
+        command << " " << a.quoted();
+    juce::ChildProcess child;
+    if (!child.start(juce::StringArray { "/bin/sh", "-c", command + " 2>&1" }))
+        return { -1, "could not start" };
+    const auto out = child.readAllProcessOutput();
+    child.waitForProcessToFinish(60000);
+    return { (int)child.getExitCode(), out };
+}
+
+struct Audio
+{
+    juce::AudioBuffer<float> samples;
+    double rate = 0;
+    int bits = 0;
+    juce::String format;
+};
+
+Audio read(const juce::File& f)
+{
+    juce::AudioFormatManager m;
+    m.registerBasicFormats();
+    std::unique_ptr<juce::AudioFormatReader> r(m.createReaderFor(f));
+    Audio a;
+    if (r == nullptr)
+        return a;
+    a.samples.setSize((int)r->numChannels, (int)r->lengthInSamples);
+    r->read(&a.samples, 0, (int)r->lengthInSamples, 0, true, true);
+    a.rate = r->sampleRate;
+    a.bits = (int)r->bitsPerSample;
+    a.format = r->getFormatName();
+    return a;
+}
+
+// A plucked-tone-and-noise test signal written in the given format.
+void write(const juce::File& f, juce::AudioFormat& format, double rate, int channels, int bits, double seconds)
+{
+    juce::AudioBuffer<float> b(channels, (int)(rate * seconds));
+    juce::Random random(5);
+    for (int i = 0; i < b.getNumSamples(); ++i)
+    {
+        const double t = i / rate;
+        const float v = (float)(0.4 * std::sin(2 * M_PI * 196 * t) * std::exp(-4 * t)) + random.nextFloat() * 0.02f;
+        for (int ch = 0; ch < channels; ++ch)
+            b.setSample(ch, i, v);
+    }
+    f.deleteFile();
+    auto stream = std::make_unique<juce::FileOutputStream>(f);
+    std::unique_ptr<juce::AudioFormatWriter> w(format.createWriterFor(stream.get(), rate, (unsigned)channels, bits, {}, 0));
+    stream.release();
+    w->writeFromAudioSampleBuffer(b, 0, b.getNumSamples());
+}
+
+class RenderCommand : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        dir = juce::File::createTempFile("qx-render");
+        dir.createDirectory();
+        juce::WavAudioFormat wav;
+        write(dir.getChildFile("take.wav"), wav, 44100, 2, 16, 1.5);
+    }
+    void TearDown() override { dir.deleteRecursively(); }
+    juce::File dir;
+};
+} // namespace
+
+TEST_F(RenderCommand, RendersAFileWithAPresetAndOverrides)
+{
+    const auto r = run(dir, { "take.wav", "room.wav", "--preset", "Studio Drum Room", "--set", "room=Stone Room",
+                              "--set", "width=50" });
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_TRUE(r.output.startsWith("Rendered ")) << r.output;
+    EXPECT_TRUE(r.output.contains("peak") && r.output.contains("RMS")) << r.output;
+
+    const auto in = read(dir.getChildFile("take.wav")), out = read(dir.getChildFile("room.wav"));
+    EXPECT_EQ(out.format, in.format);
+    EXPECT_EQ(out.rate, 44100.0);
+    EXPECT_EQ(out.bits, 16);
+    ASSERT_EQ(out.samples.getNumChannels(), 2);
+    EXPECT_GT(out.samples.getNumSamples(), in.samples.getNumSamples() + 44100 / 2); // a stone room's tail
+    EXPECT_LE(out.samples.getNumSamples(), in.samples.getNumSamples() + 8 * 44100 + 1024);
+    float difference = 0;
+    for (int i = 0; i < in.samples.getNumSamples(); ++i)
+        difference = std::max(difference, std::abs(out.samples.getSample(0, i) - in.samples.getSample(0, i)));
+    EXPECT_GT(difference, 0.01f);
+}
+
+TEST_F(RenderCommand, KeepsAMonoFlacsFormatAndRateAndHonoursTheTail)
+{
+    juce::FlacAudioFormat flac;
+    write(dir.getChildFile("voice.flac"), flac, 96000, 1, 24, 0.5);
+    const auto r = run(dir, { "voice.flac", "out/voice-room.flac", "--tail", "0.25", "--block", "333" });
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    const auto out = read(dir.getChildFile("out/voice-room.flac"));
+    EXPECT_EQ(out.format, "FLAC file");
+    EXPECT_EQ(out.rate, 96000.0);
+    EXPECT_EQ(out.bits, 24);
+    EXPECT_EQ(out.samples.getNumChannels(), 2);
+    EXPECT_EQ(out.samples.getNumSamples(), 48000 + 24000);
+}
+
+TEST_F(RenderCommand, ImpulseResponseAndItsPlot)
+{
+    const auto r = run(dir, { "--ir", "ir.wav", "--plot", "ir.png", "--preset", "Vocal Booth" });
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    const auto ir = read(dir.getChildFile("ir.wav"));
+    EXPECT_EQ(ir.rate, 48000.0);
+    EXPECT_GT(ir.samples.getMagnitude(0, ir.samples.getNumSamples()), 0.01f);
+    const auto image = juce::ImageFileFormat::loadFrom(dir.getChildFile("ir.png"));
+    EXPECT_EQ(image.getWidth(), 1200);
+    EXPECT_EQ(image.getHeight(), 760);
+}
+
+TEST_F(RenderCommand, ListsWhatCanBeChosen)
+{
+    const auto presets = run(dir, { "--list-presets" });
+    EXPECT_EQ(presets.exitCode, 0);
+    EXPECT_TRUE(presets.output.contains("Plimo Drum Bus") && presets.output.contains("Guitar amps:"));
+    const auto params = run(dir, { "--list-params" });
+    EXPECT_EQ(params.exitCode, 0);
+    EXPECT_TRUE(params.output.contains("lowcut  (Low Cut): 20 to 600 Hz, default 30"));
+    EXPECT_TRUE(run(dir, { "--help" }).output.contains("usage: qx-room-render"));
+}
+
+TEST_F(RenderCommand, RefusesBadRequestsWithOneClearLine)
+{
+    dir.getChildFile("notes.wav").replaceWithText("these are not samples");
+    struct Case
+    {
+        juce::StringArray args;
+        const char* says;
+    };
+    const Case cases[] = {
+        { { "missing.wav", "o.wav" }, "cannot read 'missing.wav'" },
+        { { "notes.wav", "o.wav" }, "cannot read 'notes.wav' as WAV, AIFF or FLAC" },
+        { { "take.wav", "o.wav", "--preset", "Nope" }, "unknown preset 'Nope'" },
+        { { "take.wav", "o.wav", "--set", "foo=1" }, "unknown parameter 'foo'" },
+        { { "take.wav", "o.wav", "--set", "room=Cave" }, "'Cave' is not a choice of room" },
+        { { "take.wav", "o.wav", "--set", "size=500" }, "size takes a number from 75 to 135" },
+        { { "take.wav", "/proc/no/such/o.wav" }, "cannot write" },
+        { { "take.wav", "take.wav" }, "would overwrite the input" },
+        { { "take.wav", "./take.wav" }, "would overwrite the input" },
+        { { "take.wav", "o.flac" }, "the output must be a WAV file" },
+        { { "take.wav" }, "expected an input and an output file" },
+        { { "take.wav", "o.wav", "--block", "0" }, "--block takes a whole number" },
+    };
+    juce::MemoryBlock original, after;
+    dir.getChildFile("take.wav").loadFileAsData(original);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.args.joinIntoString(" "));
+        const auto r = run(dir, c.args);
+        EXPECT_NE(r.exitCode, 0);
+        EXPECT_TRUE(r.output.startsWith("qx-room-render: ")) << r.output;
+        EXPECT_TRUE(r.output.contains(c.says)) << r.output;
+        EXPECT_EQ(r.output.trim().indexOfChar('\n'), -1) << r.output;
+        EXPECT_FALSE(dir.getChildFile("o.wav").exists());
+    }
+    dir.getChildFile("take.wav").loadFileAsData(after);
+    EXPECT_EQ(after, original);
+}

@@ -1,0 +1,192 @@
+#include "tools/render/Plot.h"
+
+#include "tools/analysis/Decay.h"
+
+namespace render
+{
+namespace
+{
+const juce::Colour kBg(0xff10131c), kPanel(0xff181d2a), kCyan(0xff19f0d8), kCream(0xfff7ecd2),
+    kBlue(0xff3d8bff), kOrange(0xffff9f43);
+
+struct Band
+{
+    const char* name;
+    double centre;
+    juce::Colour colour;
+    int rt60Index;
+};
+const Band kBands[3] = { { "125 Hz", 125, kOrange, 0 }, { "1 kHz", 1000, kCyan, 1 }, { "8 kHz", 8000, kBlue, 2 } };
+
+juce::Font font(float height, bool bold = false)
+{
+    return juce::Font(juce::FontOptions(height, bold ? juce::Font::bold : juce::Font::plain));
+}
+
+// A time axis in seconds and a level axis in dB, mapped into an area.
+struct Axes
+{
+    juce::Rectangle<float> area;
+    double seconds, topDb, bottomDb;
+    float x(double t) const { return area.getX() + (float)(t / seconds) * area.getWidth(); }
+    float y(double db) const
+    {
+        const double clamped = std::clamp(db, bottomDb, topDb);
+        return area.getY() + (float)((topDb - clamped) / (topDb - bottomDb)) * area.getHeight();
+    }
+};
+
+double niceStep(double span)
+{
+    for (double s : { 0.01, 0.02, 0.05, 0.1, 0.2, 0.25, 0.5, 1.0, 2.0 })
+        if (span / s <= 10)
+            return s;
+    return 5.0;
+}
+
+void drawGrid(juce::Graphics& g, const Axes& a, double dbStep)
+{
+    g.setColour(kPanel);
+    g.fillRect(a.area);
+    g.setFont(font(13.0f));
+    const double step = niceStep(a.seconds);
+    for (double t = 0; t <= a.seconds + 1e-9; t += step)
+    {
+        g.setColour(kCream.withAlpha(0.08f));
+        g.drawVerticalLine((int)a.x(t), a.area.getY(), a.area.getBottom());
+        g.setColour(kCream.withAlpha(0.6f));
+        g.drawText(juce::String(t, step < 0.1 ? 2 : 1) + " s", juce::Rectangle<float>(a.x(t) - 30, a.area.getBottom() + 4, 60, 16),
+                   juce::Justification::centred);
+    }
+    for (double db = a.topDb; db >= a.bottomDb - 1e-9; db -= dbStep)
+    {
+        g.setColour(kCream.withAlpha(0.08f));
+        g.drawHorizontalLine((int)a.y(db), a.area.getX(), a.area.getRight());
+        g.setColour(kCream.withAlpha(0.6f));
+        g.drawText(juce::String((int)db) + " dB", juce::Rectangle<float>(a.area.getX() - 58, a.y(db) - 8, 52, 16),
+                   juce::Justification::centredRight);
+    }
+}
+
+juce::Path curve(const std::vector<float>& db, const Axes& a, double fs, int step)
+{
+    juce::Path p;
+    for (size_t i = 0; i < db.size(); i += (size_t)step)
+    {
+        const auto pt = juce::Point<float>(a.x((double)i / fs), a.y(db[i]));
+        if (i == 0)
+            p.startNewSubPath(pt);
+        else
+            p.lineTo(pt);
+    }
+    return p;
+}
+} // namespace
+
+juce::Image plotImpulseResponse(const juce::AudioBuffer<float>& ir, double fs, const RoomProcessor::Geo& geo,
+                                const juce::String& title)
+{
+    const int width = 1200, height = 760;
+    juce::Image image(juce::Image::ARGB, width, height, true);
+    juce::Graphics g(image);
+    g.fillAll(kBg);
+
+    const int n = ir.getNumSamples();
+    const double seconds = std::max(0.1, n / fs);
+
+    g.setColour(kCyan);
+    g.setFont(font(24.0f, true));
+    g.drawText("QX Room  " + title, 30, 16, width - 60, 30, juce::Justification::centredLeft);
+    g.setColour(kCream.withAlpha(0.7f));
+    g.setFont(font(14.0f));
+    g.drawText(juce::String(geo.width, 1) + " x " + juce::String(geo.depth, 1) + " x " + juce::String(geo.height, 1) +
+                   " m,  " + juce::String(fs / 1000.0, 1) + " kHz,  " + juce::String(seconds, 2) + " s",
+               30, 44, width - 60, 20, juce::Justification::centredLeft);
+
+    // Top: the response's level, left channel, as a peak envelope per pixel.
+    const Axes wave { { 90, 96, (float)width - 320, 250 }, seconds, 0, -96 };
+    drawGrid(g, wave, 24);
+    {
+        const int columns = (int)wave.area.getWidth();
+        juce::Path env;
+        for (int c = 0; c < columns; ++c)
+        {
+            const int from = (int)((int64_t)c * n / columns), to = std::max(from + 1, (int)((int64_t)(c + 1) * n / columns));
+            const float peak = ir.getMagnitude(0, from, std::min(to, n) - from);
+            const float db = peak > 0 ? 20.0f * std::log10(peak) : -200.0f;
+            const float x = wave.area.getX() + (float)c;
+            env.addLineSegment({ x, wave.y(-96), x, wave.y(db) }, 1.0f);
+        }
+        g.setColour(kCyan.withAlpha(0.55f));
+        g.fillPath(env);
+    }
+    g.setColour(kCream);
+    g.setFont(font(15.0f, true));
+    g.drawText("Impulse response, level", (int)wave.area.getX(), 74, 400, 18, juce::Justification::centredLeft);
+
+    // Bottom: Schroeder decay curves per octave band.
+    const Axes decayAxes { { 90, 410, (float)width - 320, 300 }, seconds, 0, -60 };
+    drawGrid(g, decayAxes, 10);
+    g.setColour(kCream);
+    g.setFont(font(15.0f, true));
+    g.drawText("Decay per octave band (Schroeder)", (int)decayAxes.area.getX(), 388, 400, 18,
+               juce::Justification::centredLeft);
+
+    const float legendX = (float)width - 210;
+    g.setFont(font(15.0f, true));
+    g.setColour(kCream);
+    g.drawText("T20 measured / rt60 target", (int)legendX - 10, 410, 220, 18, juce::Justification::centredLeft);
+    float legendY = 440;
+    const int step = std::max(1, (int)(n / decayAxes.area.getWidth() / 2));
+    for (const auto& band : kBands)
+    {
+        const auto filtered = decay::octaveBand(ir.getReadPointer(0), n, band.centre, fs);
+        const auto db = decay::schroederDb(filtered);
+        const double measured = decay::t20(filtered, fs);
+        g.setColour(band.colour);
+        g.strokePath(curve(db, decayAxes, fs, step), juce::PathStrokeType(2.0f));
+
+        // The target decay: a straight line falling 60 dB in rt60.
+        const double target = geo.rt60[band.rt60Index];
+        juce::Path ideal;
+        ideal.startNewSubPath(decayAxes.x(0), decayAxes.y(0));
+        const double tEnd = std::min(seconds, target);
+        ideal.lineTo(decayAxes.x(tEnd), decayAxes.y(-60.0 * tEnd / target));
+        const float dashes[] = { 6.0f, 5.0f };
+        juce::PathStrokeType(1.2f).createDashedStroke(ideal, ideal, dashes, 2);
+        g.setColour(band.colour.withAlpha(0.6f));
+        g.fillPath(ideal);
+
+        g.setColour(band.colour);
+        g.fillRoundedRectangle(legendX - 10, legendY + 5, 12, 12, 3);
+        g.setFont(font(16.0f, true));
+        g.drawText(band.name, (int)legendX + 8, (int)legendY, 80, 22, juce::Justification::centredLeft);
+        g.setColour(kCream);
+        g.setFont(font(16.0f));
+        g.drawText((measured > 0 ? juce::String(measured, 2) + " s" : juce::String("-")) + "  /  " +
+                       juce::String(target, 2) + " s",
+                   (int)legendX + 8, (int)legendY + 22, 200, 22, juce::Justification::centredLeft);
+        legendY += 62;
+    }
+    g.setColour(kCream.withAlpha(0.5f));
+    g.setFont(font(13.0f));
+    g.drawText("dashed: the room's target decay", (int)legendX - 10, (int)legendY + 4, 220, 18,
+               juce::Justification::centredLeft);
+    return image;
+}
+
+juce::String writePng(const juce::Image& image, const juce::File& file)
+{
+    file.getParentDirectory().createDirectory();
+    juce::TemporaryFile temp(file);
+    {
+        juce::FileOutputStream stream(temp.getFile());
+        juce::PNGImageFormat png;
+        if (!stream.openedOk() || !png.writeImageToStream(image, stream))
+            return "cannot write '" + file.getFullPathName() + "'";
+    }
+    if (!temp.overwriteTargetFileWithTemporary())
+        return "cannot write '" + file.getFullPathName() + "'";
+    return {};
+}
+} // namespace render

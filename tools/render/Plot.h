@@ -1,0 +1,11 @@
+#pragma once
+#include "plugin/Processor.h"
+
+// Draws an impulse response: its level in dB over time, and the decay curves of the low, mid and high
+// bands with their measured T20 beside the room's reverberation-time targets.
+namespace render
+{
+juce::Image plotImpulseResponse(const juce::AudioBuffer<float>& ir, double fs, const RoomProcessor::Geo& geo,
+                                const juce::String& title);
+juce::String writePng(const juce::Image& image, const juce::File& file);
+} // namespace render

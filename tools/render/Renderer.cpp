@@ -1,0 +1,252 @@
+#include "tools/render/Renderer.h"
+
+#include "shared/presets/Presets.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include <filesystem>
+#include <ostream>
+
+namespace render
+{
+namespace
+{
+constexpr float kSilence = 3.1622776e-5f; // -90 dBFS
+constexpr double kMaxTail = 8.0;
+
+juce::String choicesOf(const juce::AudioParameterChoice& c) { return c.choices.joinIntoString(", "); }
+
+bool isNumber(const juce::String& s)
+{
+    return s.isNotEmpty() && s.containsOnly("0123456789.-+eE") && s.containsAnyOf("0123456789");
+}
+
+// Runs silence through proc after the input, until the output falls below -90 dB or the tail is spent.
+template <typename Sink>
+double appendTail(RoomProcessor& proc, juce::AudioBuffer<float>& block, std::optional<double> tailSeconds,
+                  double fs, Sink&& sink)
+{
+    const auto limit = (int64_t)std::llround(tailSeconds.value_or(kMaxTail) * fs);
+    juce::MidiBuffer midi;
+    int64_t done = 0;
+    while (done < limit)
+    {
+        const int n = (int)std::min<int64_t>(block.getNumSamples(), limit - done);
+        juce::AudioBuffer<float> view(block.getArrayOfWritePointers(), 2, 0, n);
+        view.clear();
+        proc.processBlock(view, midi);
+        sink(view);
+        done += n;
+        if (!tailSeconds && view.getMagnitude(0, n) < kSilence)
+            break;
+    }
+    return (double)done / fs;
+}
+
+struct Level
+{
+    float peak = 0;
+    double energy = 0;
+    int64_t samples = 0;
+    void add(const juce::AudioBuffer<float>& b)
+    {
+        peak = std::max(peak, b.getMagnitude(0, b.getNumSamples()));
+        for (int ch = 0; ch < b.getNumChannels(); ++ch)
+            for (int i = 0; i < b.getNumSamples(); ++i)
+                energy += (double)b.getSample(ch, i) * b.getSample(ch, i);
+        samples += (int64_t)b.getNumSamples() * b.getNumChannels();
+    }
+    float rms() const { return samples > 0 ? (float)std::sqrt(energy / (double)samples) : 0.0f; }
+};
+} // namespace
+
+juce::String configure(RoomProcessor& proc, const Options& options)
+{
+    if (options.preset.isNotEmpty())
+    {
+        const auto& bank = qx::presetsFor(proc.getName());
+        int index = options.preset == "Default" ? 0 : -1;
+        for (size_t i = 0; i < bank.size() && index < 0; ++i)
+            if (bank[i].name[0] != '#' && options.preset == juce::String::fromUTF8(bank[i].name))
+                index = (int)i + 1;
+        if (index < 0)
+            return "unknown preset '" + options.preset + "' (see --list-presets)";
+        qx::applyPreset(proc, index, true);
+    }
+
+    for (const auto& [id, text] : options.settings)
+    {
+        auto* param = proc.tree.getParameter(id);
+        if (param == nullptr)
+            return "unknown parameter '" + id + "' (see --list-params)";
+        if (auto* choice = dynamic_cast<juce::AudioParameterChoice*>(param))
+        {
+            const int item = choice->choices.indexOf(text);
+            if (item < 0)
+                return "'" + text + "' is not a choice of " + id + " (" + choicesOf(*choice) + ")";
+            param->setValueNotifyingHost(choice->convertTo0to1((float)item));
+            continue;
+        }
+        const auto& range = param->getNormalisableRange();
+        const float value = text.getFloatValue();
+        if (!isNumber(text) || value < range.start || value > range.end)
+            return id + " takes a number from " + juce::String(range.start) + " to " + juce::String(range.end) +
+                   (param->getLabel().isNotEmpty() ? " " + param->getLabel() : juce::String()) + ", not '" + text +
+                   "'";
+        param->setValueNotifyingHost(param->convertTo0to1(value));
+    }
+    return {};
+}
+
+juce::String renderFile(const Options& options, Result& result, const ProgressFn& progress)
+{
+    const juce::File in = juce::File::getCurrentWorkingDirectory().getChildFile(options.input);
+    const juce::File out = juce::File::getCurrentWorkingDirectory().getChildFile(options.output);
+    std::error_code ec;
+    if (in == out || (out.existsAsFile() &&
+                      std::filesystem::equivalent(in.getFullPathName().toStdString(),
+                                                  out.getFullPathName().toStdString(), ec)))
+        return "the output would overwrite the input '" + options.input + "'";
+    if (!in.existsAsFile())
+        return "cannot read '" + options.input + "': no such file";
+
+    juce::AudioFormatManager formats;
+    formats.registerBasicFormats();
+    std::unique_ptr<juce::AudioFormatReader> reader(formats.createReaderFor(in));
+    if (reader == nullptr)
+        return "cannot read '" + options.input + "' as WAV, AIFF or FLAC audio";
+    if (reader->numChannels < 1 || reader->numChannels > 2)
+        return "'" + options.input + "' has " + juce::String(reader->numChannels) +
+               " channels; QX Room takes mono or stereo";
+
+    auto* format = formats.findFormatForFileExtension(in.getFileExtension());
+    if (format == nullptr || !format->canHandleFile(out))
+        return "the output must be a " + (format ? format->getFormatName() : juce::String("matching")) +
+               " like the input (" + (format ? format->getFileExtensions().joinIntoString(" ") : juce::String()) + ")";
+
+    const double fs = reader->sampleRate;
+    auto bits = (int)reader->bitsPerSample;
+    const auto possible = format->getPossibleBitDepths();
+    if (!possible.contains(bits))
+        bits = possible.contains(24) ? 24 : possible.getLast();
+
+    RoomProcessor proc;
+    if (const auto error = configure(proc, options); error.isNotEmpty())
+        return error;
+    const int inputs = (int)reader->numChannels;
+    proc.setPlayConfigDetails(inputs, 2, fs, options.blockSize);
+    proc.prepareToPlay(fs, options.blockSize);
+
+    out.getParentDirectory().createDirectory();
+    juce::TemporaryFile temp(out);
+    std::unique_ptr<juce::AudioFormatWriter> writer;
+    {
+        auto stream = std::make_unique<juce::FileOutputStream>(temp.getFile());
+        if (!stream->openedOk())
+            return "cannot write '" + options.output + "'";
+        writer.reset(format->createWriterFor(stream.get(), fs, 2, bits, {}, 0));
+        if (writer == nullptr)
+            return "cannot write '" + options.output + "' as " + format->getFormatName();
+        stream.release();
+    }
+
+    Level level;
+    bool writeFailed = false;
+    auto sink = [&](const juce::AudioBuffer<float>& b) {
+        level.add(b);
+        writeFailed |= !writer->writeFromAudioSampleBuffer(b, 0, b.getNumSamples());
+    };
+
+    juce::AudioBuffer<float> block(2, options.blockSize);
+    juce::MidiBuffer midi;
+    const int64_t total = reader->lengthInSamples;
+    for (int64_t pos = 0; pos < total && !writeFailed; pos += options.blockSize)
+    {
+        const int n = (int)std::min<int64_t>(options.blockSize, total - pos);
+        juce::AudioBuffer<float> view(block.getArrayOfWritePointers(), 2, 0, n);
+        view.clear();
+        reader->read(&view, 0, n, pos, true, inputs > 1);
+        proc.processBlock(view, midi);
+        sink(view);
+        progress((double)(pos + n) / (double)std::max<int64_t>(total, 1));
+    }
+    result.tailSeconds = appendTail(proc, block, options.tailSeconds, fs, sink);
+    writer.reset();
+    if (writeFailed || !temp.overwriteTargetFileWithTemporary())
+        return "cannot write '" + options.output + "'";
+
+    result.sampleRate = fs;
+    result.seconds = (double)total / fs + result.tailSeconds;
+    result.peak = level.peak;
+    result.rms = level.rms();
+    return {};
+}
+
+juce::AudioBuffer<float> impulseResponse(RoomProcessor& proc, double fs, int blockSize,
+                                         std::optional<double> tailSeconds)
+{
+    proc.setPlayConfigDetails(2, 2, fs, blockSize);
+    proc.prepareToPlay(fs, blockSize);
+    juce::AudioBuffer<float> block(2, blockSize), ir(2, 0);
+    auto append = [&](const juce::AudioBuffer<float>& b) {
+        const int at = ir.getNumSamples();
+        ir.setSize(2, at + b.getNumSamples(), true);
+        for (int ch = 0; ch < 2; ++ch)
+            ir.copyFrom(ch, at, b, ch, 0, b.getNumSamples());
+    };
+    block.clear();
+    block.setSample(0, 0, 1.0f);
+    block.setSample(1, 0, 1.0f);
+    juce::MidiBuffer midi;
+    proc.processBlock(block, midi);
+    append(block);
+    appendTail(proc, block, tailSeconds, fs, append);
+    return ir;
+}
+
+juce::String writeWav(const juce::AudioBuffer<float>& audio, double fs, const juce::File& file)
+{
+    file.getParentDirectory().createDirectory();
+    juce::TemporaryFile temp(file);
+    {
+        auto stream = std::make_unique<juce::FileOutputStream>(temp.getFile());
+        if (!stream->openedOk())
+            return "cannot write '" + file.getFullPathName() + "'";
+        juce::WavAudioFormat wav;
+        std::unique_ptr<juce::AudioFormatWriter> writer(wav.createWriterFor(stream.get(), fs, 2, 24, {}, 0));
+        if (writer == nullptr)
+            return "cannot write '" + file.getFullPathName() + "'";
+        stream.release();
+        if (!writer->writeFromAudioSampleBuffer(audio, 0, audio.getNumSamples()))
+            return "cannot write '" + file.getFullPathName() + "'";
+    }
+    if (!temp.overwriteTargetFileWithTemporary())
+        return "cannot write '" + file.getFullPathName() + "'";
+    return {};
+}
+
+void listPresets(std::ostream& out)
+{
+    out << "Default\n";
+    for (const auto& p : qx::presetsFor("QX Room"))
+        out << (p.name[0] == '#' ? juce::String("\n") + (p.name + 1) + ":" : juce::String("  ") + p.name) << "\n";
+}
+
+void listParams(std::ostream& out)
+{
+    RoomProcessor proc;
+    for (auto* p : proc.getParameters())
+    {
+        auto* ranged = dynamic_cast<juce::RangedAudioParameter*>(p);
+        out << ranged->getParameterID() << "  (" << ranged->getName(64) << "): ";
+        if (auto* choice = dynamic_cast<juce::AudioParameterChoice*>(ranged))
+            out << choicesOf(*choice);
+        else
+        {
+            const auto& r = ranged->getNormalisableRange();
+            out << r.start << " to " << r.end << (ranged->getLabel().isNotEmpty() ? " " + ranged->getLabel() : "");
+        }
+        out << ", default " << ranged->getText(ranged->getDefaultValue(), 64) << "\n";
+    }
+}
+} // namespace render

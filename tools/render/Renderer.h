@@ -1,0 +1,33 @@
+#pragma once
+#include "plugin/Processor.h"
+#include "tools/render/Options.h"
+
+#include <functional>
+
+// Offline rendering through the real processor.
+namespace render
+{
+// Applies the preset, then the --set values; returns a one-line error, or an empty string.
+juce::String configure(RoomProcessor& proc, const Options& options);
+
+struct Result
+{
+    double seconds = 0, tailSeconds = 0, sampleRate = 0;
+    float peak = 0, rms = 0;
+};
+
+using ProgressFn = std::function<void(double fraction)>;
+
+// Renders options.input into options.output; returns a one-line error, or an empty string.
+juce::String renderFile(const Options& options, Result& result, const ProgressFn& progress);
+
+// The impulse response of proc's setting at fs, ended as a file's tail would be.
+juce::AudioBuffer<float> impulseResponse(RoomProcessor& proc, double fs, int blockSize,
+                                         std::optional<double> tailSeconds);
+
+// Writes a 24-bit stereo WAV; returns a one-line error, or an empty string.
+juce::String writeWav(const juce::AudioBuffer<float>& audio, double fs, const juce::File& file);
+
+void listPresets(std::ostream& out);
+void listParams(std::ostream& out);
+} // namespace render
