@@ -41,7 +41,16 @@ target_sources(QXRoom PRIVATE
     engine/Colouring.cpp
     engine/WidthCrush.cpp
     shared/presets/Presets.cpp
-    shared/presets/PresetTable.cpp)
+    shared/presets/PresetTable.cpp
+    shared/look/Look.cpp
+    shared/editor/Editor.cpp
+    shared/editor/EditorControls.cpp
+    shared/editor/EditorLayout.cpp
+    shared/editor/EditorPaint.cpp
+    shared/editor/EditorTimer.cpp
+    shared/editor/EditorMouse.cpp
+    shared/editor/NeonBackdrop.cpp
+    room/RoomPanel.cpp)
 
 target_include_directories(QXRoom PUBLIC ${CMAKE_SOURCE_DIR})
 

@@ -1,5 +1,7 @@
 #include "plugin/Processor.h"
 
+#include "room/RoomPanel.h"
+
 RoomProcessor::RoomProcessor()
     : juce::AudioProcessor(BusesProperties()
                                .withInput("Input", juce::AudioChannelSet::stereo(), true)
@@ -21,7 +23,7 @@ bool RoomProcessor::hasEditor() const { return true; }
 
 juce::AudioProcessorEditor* RoomProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor(*this);
+    return makeRoomPanel(*this).release();
 }
 
 int RoomProcessor::getNumPrograms() { return 1; }

@@ -1,0 +1,23 @@
+#pragma once
+#include "shared/look/Palette.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace qx
+{
+// The parameter panel's look: colour scheme, buttons (standard, flat and power variants), selectors and knobs.
+class Look : public juce::LookAndFeel_V4
+{
+public:
+    Look();
+    ~Look() override;
+
+    void drawButtonBackground(juce::Graphics&, juce::Button&, const juce::Colour& background, bool highlighted,
+                              bool down) override;
+    void drawButtonText(juce::Graphics&, juce::TextButton&, bool highlighted, bool down) override;
+    void drawComboBox(juce::Graphics&, int width, int height, bool down, int buttonX, int buttonY, int buttonW,
+                      int buttonH, juce::ComboBox&) override;
+    void drawRotarySlider(juce::Graphics&, int x, int y, int width, int height, float position, float startAngle,
+                          float endAngle, juce::Slider&) override;
+};
+} // namespace qx

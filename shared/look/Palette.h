@@ -1,0 +1,13 @@
+#pragma once
+#include <cstdint>
+
+// The family's colours, 32-bit ARGB.
+namespace qx
+{
+constexpr uint32_t kBg = 0xff10131c;    // window background
+constexpr uint32_t kPanel = 0xff181d2a; // panels, meter troughs, button and selector backgrounds
+constexpr uint32_t kCyan = 0xff19f0d8;  // accent: titles, section headers, lit buttons, meter bars
+constexpr uint32_t kCream = 0xfff7ecd2; // text
+constexpr uint32_t kBlue = 0xff3d8bff;  // lit bypass and link buttons
+constexpr uint32_t kOrange = 0xffff9f43;
+} // namespace qx
