@@ -3,6 +3,8 @@
 # for this user, and render a short demo through three contrasting rooms.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# Fresh clones in other folders share the compiler cache.
+export CCACHE_BASEDIR="$PWD"
 
 bash scripts/setup.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release

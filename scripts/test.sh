@@ -3,6 +3,8 @@
 # then the unit tests again under AddressSanitizer and UndefinedBehaviorSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# Fresh clones in other folders share the compiler cache.
+export CCACHE_BASEDIR="$PWD"
 
 bash scripts/setup.sh
 jobs=$(nproc)

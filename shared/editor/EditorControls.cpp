@@ -56,6 +56,8 @@ void Editor::makeKnob(Control& c, juce::RangedAudioParameter& p, bool tall)
     c.knob = std::make_unique<juce::Slider>(tall ? juce::Slider::LinearVertical
                                                  : juce::Slider::RotaryHorizontalVerticalDrag,
                                             juce::Slider::TextBoxBelow);
+    // Added first, so the text box below is made by the panel's look, with its colours.
+    addAndMakeVisible(*c.knob);
     if (tall)
     {
         c.knob->setColour(juce::Slider::trackColourId, juce::Colour(kCyan));
@@ -64,7 +66,6 @@ void Editor::makeKnob(Control& c, juce::RangedAudioParameter& p, bool tall)
     }
     c.knob->setTextBoxStyle(juce::Slider::TextBoxBelow, false, 76, 18);
     c.knobAttachment = std::make_unique<juce::SliderParameterAttachment>(p, *c.knob, tree.undoManager);
-    addAndMakeVisible(*c.knob);
 }
 
 void Editor::makeChoiceButton(Control& c, juce::AudioParameterChoice& p, bool litOnFirst)
