@@ -50,7 +50,8 @@ target_sources(QXRoom PRIVATE
     shared/editor/EditorTimer.cpp
     shared/editor/EditorMouse.cpp
     shared/editor/NeonBackdrop.cpp
-    room/RoomPanel.cpp)
+    room/RoomPanel.cpp
+    room/RoomCamera.cpp)
 
 target_include_directories(QXRoom PUBLIC ${CMAKE_SOURCE_DIR})
 

@@ -6,14 +6,17 @@ file(GLOB_RECURSE QX_UNIT_TEST_SOURCES CONFIGURE_DEPENDS
     ${CMAKE_SOURCE_DIR}/tests/plugin/*.cpp
     ${CMAKE_SOURCE_DIR}/tests/engine/*.cpp
     ${CMAKE_SOURCE_DIR}/tests/shared/*.cpp
-    ${CMAKE_SOURCE_DIR}/tests/shared/*/*.cpp)
+    ${CMAKE_SOURCE_DIR}/tests/shared/*/*.cpp
+    ${CMAKE_SOURCE_DIR}/tests/room/*.cpp
+    ${CMAKE_SOURCE_DIR}/tests/resources/*.cpp)
 
 # The real-time test replaces operator new, which the sanitizers' own allocator must not share.
 if(QX_SANITIZE)
     list(FILTER QX_UNIT_TEST_SOURCES EXCLUDE REGEX "RealTimeTest\\.cpp$")
 endif()
 
-add_executable(qx_tests tests/Main.cpp tests/Fixture.cpp tools/analysis/Decay.cpp ${QX_UNIT_TEST_SOURCES})
+add_executable(qx_tests tests/Main.cpp tests/Fixture.cpp tools/analysis/Decay.cpp tools/artwork/RoomPhoto.cpp
+    tools/artwork/Materials.cpp ${QX_UNIT_TEST_SOURCES})
 target_include_directories(qx_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests)
 qx_use_plugin_code(qx_tests)
 target_link_libraries(qx_tests PRIVATE GTest::gtest GTest::gmock ${CMAKE_DL_LIBS})

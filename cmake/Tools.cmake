@@ -15,3 +15,11 @@ if(NOT QX_SANITIZE)
     add_dependencies(qx_tool_tests qx-room-render)
     gtest_discover_tests(qx_tool_tests DISCOVERY_TIMEOUT 60)
 endif()
+
+# The artwork generator; scripts/artwork.sh runs it to refresh resources/.
+add_executable(qx-artwork
+    tools/artwork/Main.cpp
+    tools/artwork/RoomPhoto.cpp
+    tools/artwork/Materials.cpp
+    tools/artwork/Cutouts.cpp)
+qx_use_plugin_code(qx-artwork)

@@ -1,5 +1,7 @@
 #include "shared/editor/Editor.h"
 
+#include <BinaryData.h>
+
 namespace qx
 {
 namespace
@@ -15,6 +17,7 @@ Editor::Editor(juce::AudioProcessor& processor, juce::AudioProcessorValueTreeSta
       meterText(std::move(text)), meterFullScale(fullScale), tree(parameterTree)
 {
     setLookAndFeel(&look);
+    logo = juce::ImageCache::getFromMemory(BinaryData::logo_png, BinaryData::logo_pngSize);
 
     int counted = 0;
     for (const auto& item : layout)

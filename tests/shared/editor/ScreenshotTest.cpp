@@ -54,7 +54,7 @@ TEST(Screenshot, RoomPanelAtRestAndWithTheMeterHalfFull)
     save(rest, "room-panel-rest.png");
     EXPECT_EQ(rest.getWidth(), 884);
     EXPECT_EQ(rest.getHeight(), 544);
-    EXPECT_TRUE(pixelIs(rest, 100, 300, qx::kBg));        // left column, no logo yet
+    EXPECT_TRUE(pixelIs(rest, 100, 30, qx::kBg));         // left column, above the logo
     EXPECT_TRUE(pixelIs(rest, 849, 300, qx::kPanel));     // empty meter trough
     // The first section's rule: cyan at alpha 0x59 over the background.
     EXPECT_TRUE(near(rest.getPixelAt(300, 71), juce::Colour(qx::kBg).interpolatedWith(juce::Colour(qx::kCyan), 0x59 / 255.0f).getARGB()));
