@@ -378,3 +378,33 @@ TEST(Editor, MeterHandleDrags)
     EXPECT_EQ(gestures, "[]");
     EXPECT_EQ(p->draggedMeter, -1);
 }
+
+TEST(Editor, ButtonStatusBlinksInAnAlertAndRestoresAfterIt)
+{
+    Kinds k;
+    auto p = panelOf(k, { "flip" });
+    auto& button = *p->controls[0]->button;
+    const auto ownFill = button.findColour(juce::TextButton::buttonColourId);
+    juce::String status = "!";
+    p->buttonStatus.push_back({ "flip", [&] { return status; } });
+
+    p->timerCallback();
+    EXPECT_EQ(button.getButtonText(), "Normal"); // "!" alone: an alert with no text of its own
+    const auto fill = button.findColour(juce::TextButton::buttonColourId);
+    const auto bright = juce::Colour::fromHSV(0.0815603f, 188.0f / 255.0f, 1.0f, 1.0f);
+    const auto dark = juce::Colour::fromHSV(0.0815603f, 188.0f / 255.0f, 0.45f, 1.0f);
+    EXPECT_TRUE(fill == bright || fill == dark);
+    EXPECT_EQ(bright.getARGB(), juce::Colour(qx::kOrange).getARGB());
+
+    status = "Armed";
+    p->timerCallback();
+    EXPECT_EQ(button.getButtonText(), "Armed");
+    EXPECT_EQ(button.findColour(juce::TextButton::buttonColourId), ownFill);
+    EXPECT_EQ(button.findColour(juce::TextButton::buttonOnColourId), juce::Colour(qx::kCyan));
+
+    // Normal texts afterwards leave the colours alone.
+    button.setColour(juce::TextButton::buttonColourId, juce::Colours::red);
+    status = "Ready";
+    p->timerCallback();
+    EXPECT_EQ(button.findColour(juce::TextButton::buttonColourId), juce::Colours::red);
+}
