@@ -101,8 +101,8 @@ void RoomProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuf
         }
     }
 
-    early.settle();
-    tail.settle();
+    early.jumpToTargets();
+    tail.jumpToTargets();
     wetNorm = wetNormTarget;
 
     const float level = peak > 0.0f ? std::max(20.0f * std::log10(peak), -100.0f) : -100.0f;

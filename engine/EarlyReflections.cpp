@@ -150,8 +150,6 @@ void EarlyReflections::jumpToTargets() noexcept
     }
 }
 
-void EarlyReflections::settle() noexcept { jumpToTargets(); }
-
 void EarlyReflections::render(int m, const InputHistory& history, int32_t writePos, int blockStart, int n,
                               int blockSize, const float bandCoef[2], float* out) noexcept
 {

@@ -29,8 +29,8 @@ struct EarlyReflections
 
     void reset() noexcept;
     void control(const RoomGeometry& g, double fs, bool aligned, float earlyGain) noexcept;
+    // Current values take their targets: at the end of every block, and at the start of the first.
     void jumpToTargets() noexcept;
-    void settle() noexcept;
 
     // Renders microphone m for samples [blockStart, blockStart + n) of a block of blockSize samples.
     // The input of those samples is already in the history, the first at writePos.

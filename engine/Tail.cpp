@@ -149,8 +149,6 @@ void Tail::jumpToTargets() noexcept
     lateSend = lateSendTarget;
 }
 
-void Tail::settle() noexcept { jumpToTargets(); }
-
 void Tail::clearLines() noexcept
 {
     std::fill(fdnLine.begin(), fdnLine.end(), 0.0f);

@@ -37,8 +37,8 @@ struct Tail
     void decayGains(const RoomGeometry& g, double fs) noexcept;
     void onset(const RoomGeometry& g, double fs, float earlyTime, float directDelay, float alignShift,
                float lateGain) noexcept;
+    // Current values take their targets: at the end of every block, and at the start of the first.
     void jumpToTargets() noexcept;
-    void settle() noexcept;
 
     // Adds the tail for samples [blockStart, blockStart + n) of the block into the two microphone channels.
     void render(const InputHistory& history, int32_t writePos, int blockStart, int n, int blockSize,
