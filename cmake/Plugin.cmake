@@ -70,9 +70,6 @@ target_link_libraries(QXRoom
         juce::juce_recommended_config_flags
         juce::juce_recommended_warning_flags)
 
-# Exact float comparisons are deliberate in the engine (a steady ramp, a whole-sample delay).
-target_compile_options(QXRoom PUBLIC -Wno-float-equal)
-
 # Programs built on the plug-in's code (tests, benchmarks, tools) see JUCE as the plug-in does.
 function(qx_use_plugin_code target)
     target_link_libraries(${target} PRIVATE QXRoom PkgConfig::QX_SYSTEM_CODECS)

@@ -109,21 +109,21 @@ void RoomProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuf
     outputMeterDb.store(std::max(level, outputMeterDb.load(std::memory_order_relaxed) - 1.5f));
 }
 
-void RoomProcessor::renderRun(float* left, float* right, int blockStart, int n, int blockSize)
+void RoomProcessor::renderRun(float* left, float* right, int blockStart, int n, int samplesInBlock)
 {
     const int32_t writePos = input.inputWrite;
     for (int i = 0; i < n; ++i)
         input.write(writePos + i, right != nullptr ? (left[i] + right[i]) * 0.5f : left[i]);
 
     alignas(32) float mic1[kRun], mic2[kRun];
-    early.render(0, input, writePos, blockStart, n, blockSize, bandCoef, mic1);
+    early.render(0, input, writePos, blockStart, n, samplesInBlock, bandCoef, mic1);
     if (block.numMics == 2)
-        early.render(1, input, writePos, blockStart, n, blockSize, bandCoef, mic2);
+        early.render(1, input, writePos, blockStart, n, samplesInBlock, bandCoef, mic2);
     else
         std::copy(mic1, mic1 + n, mic2);
-    tail.render(input, writePos, blockStart, n, blockSize, bandCoef, sampleRate, mic1, mic2);
+    tail.render(input, writePos, blockStart, n, samplesInBlock, bandCoef, sampleRate, mic1, mic2);
 
-    const float normStep = (wetNormTarget - wetNorm) / (float)blockSize;
+    const float normStep = (wetNormTarget - wetNorm) / (float)samplesInBlock;
     const auto& b = block;
     for (int i = 0; i < n; ++i)
     {

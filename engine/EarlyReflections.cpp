@@ -166,7 +166,7 @@ void EarlyReflections::render(int m, const InputHistory& history, int32_t writeP
         const float d0 = mm.tapDelay[k], g0 = mm.tapGain[k];
         const float dStep = (mm.tapDelayTarget[k] - d0) * inv;
         const float gStep = (mm.tapGainTarget[k] - g0) * inv;
-        if (dStep == 0.0f)
+        if (isZero(dStep))
         {
             // Steady delay: one contiguous stretch of the history, vectorisable.
             float f = 0.0f;

@@ -19,7 +19,7 @@ void InputHistory::prepare(double fs, double seconds)
 
 void InputHistory::readRun(int32_t writePos, float delay, float step, float first, int n, float* out) const noexcept
 {
-    if (step != 0.0f)
+    if (!isZero(step))
     {
         for (int i = 0; i < n; ++i)
             out[i] = read(writePos + i, delay + (first + (float)i) * step);

@@ -3,6 +3,9 @@
 #include <cstdint>
 #include <vector>
 
+// Exact zero test; a steady ramp and a whole-sample delay are exactly zero, not nearly.
+inline bool isZero(float x) noexcept { return std::fpclassify(x) == FP_ZERO; }
+
 // Circular history of the mono input sum. Every sample is stored twice, at k and k + size, so a run
 // of up to `size` samples from any start reads contiguously without masking.
 struct InputHistory
@@ -28,7 +31,7 @@ struct InputHistory
         const float whole = std::floor(delay);
         const float frac = delay - whole;
         const auto d = (int32_t)whole;
-        if (frac == 0.0f)
+        if (isZero(frac))
             return *run(writePos - d);
         const float* p = run(writePos - d - 1);
         return p[0] + (p[1] - p[0]) * (1.0f - frac);
@@ -41,8 +44,8 @@ struct InputHistory
         const float whole = std::floor(delay);
         const float frac = delay - whole;
         const auto d = (int32_t)whole;
-        weight = frac == 0.0f ? 0.0f : 1.0f - frac;
-        return run(frac == 0.0f ? writePos - d : writePos - d - 1);
+        weight = isZero(frac) ? 0.0f : 1.0f - frac;
+        return run(isZero(frac) ? writePos - d : writePos - d - 1);
     }
 
     // Reads n samples from writePos on, the delay gliding from delay + first * step by step per sample.

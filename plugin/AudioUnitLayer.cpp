@@ -9,8 +9,6 @@
 #include <string>
 #include <vector>
 
-juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter();
-
 #define QX_EXPORT extern "C" __attribute__((visibility("default")))
 
 struct QXClassData

@@ -56,7 +56,7 @@ public:
 
 private:
     float value(Param p) const noexcept { return plain[(size_t)p]->load(std::memory_order_relaxed); }
-    void renderRun(float* left, float* right, int blockStart, int n, int blockSize);
+    void renderRun(float* left, float* right, int blockStart, int n, int samplesInBlock);
 
     std::array<std::atomic<float>*, kNumParams> plain {};
 

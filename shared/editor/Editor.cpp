@@ -10,10 +10,10 @@ constexpr int kPitch = 104;
 constexpr int kRowHeight = 126;
 } // namespace
 
-Editor::Editor(juce::AudioProcessor& processor, juce::AudioProcessorValueTreeState& parameterTree,
+Editor::Editor(juce::AudioProcessor& owner, juce::AudioProcessorValueTreeState& parameterTree,
                const juce::StringArray& layout, const juce::String& titleText, const juce::String& caption,
                std::function<float()> source, float fullScale, std::function<juce::String()> text)
-    : juce::AudioProcessorEditor(processor), title(titleText), meterCaption(caption), meterSource(std::move(source)),
+    : juce::AudioProcessorEditor(owner), title(titleText), meterCaption(caption), meterSource(std::move(source)),
       meterText(std::move(text)), meterFullScale(fullScale), tree(parameterTree)
 {
     setLookAndFeel(&look);

@@ -112,7 +112,7 @@ public:
         Control* control;
     };
 
-    Editor(juce::AudioProcessor& processor, juce::AudioProcessorValueTreeState& tree, const juce::StringArray& layout,
+    Editor(juce::AudioProcessor& owner, juce::AudioProcessorValueTreeState& parameters, const juce::StringArray& layout,
            const juce::String& title, const juce::String& meterCaption, std::function<float()> meterSource,
            float meterFullScale, std::function<juce::String()> meterText);
     ~Editor() override;

@@ -209,8 +209,10 @@ Vec3 Scene::material(Face face, const Vec3& p, float& gloss) const
     case Face::Ceiling: gloss = 0; return ceilingMaterial(p);
     case Face::BackWall:
     case Face::FrontWall: return wallMaterial(Face::BackWall, p.x, p.z, gloss);
-    default: return wallMaterial(Face::RightWall, size.y - p.y, p.z, gloss);
+    case Face::RightWall:
+    case Face::LeftWall: return wallMaterial(Face::RightWall, size.y - p.y, p.z, gloss);
     }
+    return {};
 }
 
 float Scene::occlusion(const Vec3& p) const

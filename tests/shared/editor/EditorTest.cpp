@@ -386,7 +386,10 @@ TEST(Editor, ButtonStatusBlinksInAnAlertAndRestoresAfterIt)
     auto& button = *p->controls[0]->button;
     const auto ownFill = button.findColour(juce::TextButton::buttonColourId);
     juce::String status = "!";
-    p->buttonStatus.push_back({ "flip", [&] { return status; } });
+    qx::Editor::ButtonStatus rule;
+    rule.paramID = "flip";
+    rule.status = [&] { return status; };
+    p->buttonStatus.push_back(rule);
 
     p->timerCallback();
     EXPECT_EQ(button.getButtonText(), "Normal"); // "!" alone: an alert with no text of its own

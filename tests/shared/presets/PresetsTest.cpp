@@ -141,8 +141,12 @@ TEST(Presets, DefaultAndOutOfRangeIndicesResetAllButBypass)
         scramble(proc);
         qx::applyPreset(proc, index, true);
         for (auto* id : RoomProcessor::kIds)
+        {
             if (std::string(id) != "bypass")
+            {
                 EXPECT_FLOAT_EQ(raw(proc, id), raw(fresh, id)) << id;
+            }
+        }
         EXPECT_FLOAT_EQ(raw(proc, "bypass"), 1.0f);
     }
 }
