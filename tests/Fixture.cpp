@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <complex>
-#include <numeric>
 
 Rig::Rig(double fs, int block) : proc(std::make_unique<RoomProcessor>()), sampleRate(fs), blockSize(block)
 {
@@ -60,30 +59,12 @@ juce::AudioBuffer<float> Rig::impulseResponse(double seconds)
 
 namespace measure
 {
-float peak(const float* x, int n)
-{
-    float p = 0;
-    for (int i = 0; i < n; ++i)
-        p = std::max(p, std::abs(x[i]));
-    return p;
-}
-
 float rms(const float* x, int n)
 {
     double s = 0;
     for (int i = 0; i < n; ++i)
         s += (double)x[i] * x[i];
     return n > 0 ? (float)std::sqrt(s / n) : 0.0f;
-}
-
-float db(float linear) { return 20.0f * std::log10(std::max(linear, 1e-12f)); }
-
-float toneAmplitude(const float* x, int n, double f, double fs)
-{
-    std::complex<double> acc = 0;
-    for (int i = 0; i < n; ++i)
-        acc += (double)x[i] * std::polar(1.0, -2.0 * M_PI * f * i / fs);
-    return (float)(2.0 * std::abs(acc) / n);
 }
 
 double biquadDb(const float c[6], double f, double fs)

@@ -29,11 +29,7 @@ struct Rig
 
 namespace measure
 {
-float peak(const float* x, int n);
 float rms(const float* x, int n);
-float db(float linear);
-// Level of a sine at frequency f in x, from the last `n` samples (Goertzel).
-float toneAmplitude(const float* x, int n, double f, double fs);
 // Magnitude in dB of a biquad (b0..a2) at frequency f.
 double biquadDb(const float c[6], double f, double fs);
 } // namespace measure
