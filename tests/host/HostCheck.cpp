@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 namespace
 {
 juce::String vst3Path, lv2Path;
@@ -203,6 +205,16 @@ int main(int argc, char** argv)
         if (juce::String(argv[i]) == "--lv2")
             lv2Path = argv[i + 1];
     }
-    juce::ScopedJuceInitialiser_GUI juceRuntime;
-    return RUN_ALL_TESTS();
+    // JUCE's LV2 host always scans ~/.lv2; an installed copy there would shadow the built bundle.
+    const auto home = juce::File::createTempFile("qx-host-home");
+    home.createDirectory();
+    setenv("HOME", home.getFullPathName().toRawUTF8(), 1);
+
+    int result = 0;
+    {
+        juce::ScopedJuceInitialiser_GUI juceRuntime;
+        result = RUN_ALL_TESTS();
+    }
+    home.deleteRecursively();
+    return result;
 }
