@@ -6,7 +6,6 @@
 namespace
 {
 constexpr double kTwoPi = 6.283185307179586;
-constexpr int kRun = EarlyReflections::kMaxRun;
 
 float dbToGain(float db) { return db <= -100.0f ? 0.0f : std::pow(10.0f, db / 20.0f); }
 
@@ -89,9 +88,9 @@ void RoomProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuf
 
     // Sample phase, in runs short enough for the stack buffers.
     float peak = 0.0f;
-    for (int start = 0; start < numSamples; start += kRun)
+    for (int start = 0; start < numSamples; start += kMaxRun)
     {
-        const int n = std::min(kRun, numSamples - start);
+        const int n = std::min(kMaxRun, numSamples - start);
         renderRun(left + start, right != nullptr ? right + start : nullptr, start, n, numSamples);
         for (int i = 0; i < n; ++i)
         {
@@ -115,7 +114,7 @@ void RoomProcessor::renderRun(float* left, float* right, int blockStart, int n, 
     for (int i = 0; i < n; ++i)
         input.write(writePos + i, right != nullptr ? (left[i] + right[i]) * 0.5f : left[i]);
 
-    alignas(32) float mic1[kRun], mic2[kRun];
+    alignas(32) float mic1[kMaxRun], mic2[kMaxRun];
     early.render(0, input, writePos, blockStart, n, samplesInBlock, bandCoef, mic1);
     if (block.numMics == 2)
         early.render(1, input, writePos, blockStart, n, samplesInBlock, bandCoef, mic2);

@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/Geometry.h"
 #include "engine/InputHistory.h"
+#include "engine/Run.h"
 
 // Direct sound and image-source reflections up to third order, 63 taps per microphone.
 struct EarlyReflections
@@ -36,6 +37,4 @@ struct EarlyReflections
     // The input of those samples is already in the history, the first at writePos.
     void render(int m, const InputHistory& history, int32_t writePos, int blockStart, int n, int blockSize,
                 const float bandCoef[2], float* out) noexcept;
-
-    static constexpr int kMaxRun = 256;
 };

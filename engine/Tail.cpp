@@ -1,6 +1,6 @@
 #include "engine/Tail.h"
 
-#include "engine/EarlyReflections.h"
+#include "engine/Run.h"
 
 #include <algorithm>
 #include <cmath>
@@ -164,7 +164,7 @@ void Tail::render(const InputHistory& history, int32_t writePos, int blockStart,
     const auto first = (float)(blockStart + 1);
 
     // Pre-delay, then the diffusers, each over the whole run.
-    alignas(32) float u[EarlyReflections::kMaxRun];
+    alignas(32) float u[kMaxRun];
     history.readRun(writePos, preDelay, (preDelayTarget - preDelay) * inv, first, n, u);
     for (int k = 0; k < 4; ++k)
         diffuse(k, u, n);

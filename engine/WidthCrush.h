@@ -1,4 +1,6 @@
 #pragma once
+#include "engine/Run.h"
+
 #include <cmath>
 
 // Mid/side width of the wet pair: 0 is mono, 1 unchanged, 1.5 raises the side by half.
@@ -31,6 +33,4 @@ struct Crush
     // Crushes a run of up to kMaxRun samples in place. The recursions run sample by sample; everything
     // between them is done across the run, where it vectorises.
     void process(float* left, float* right, int n, float amount, const Times& t) noexcept;
-
-    static constexpr int kMaxRun = 256;
 };

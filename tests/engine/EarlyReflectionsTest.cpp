@@ -159,9 +159,9 @@ TEST(EarlyReflections, RenderMatchesTheStraightforwardForm)
     const float band[2] = { 0.032f, 0.41f };
     const auto before = e.mic[0];
     std::vector<float> fast(kBlock);
-    for (int s = 0; s < kBlock; s += EarlyReflections::kMaxRun)
+    for (int s = 0; s < kBlock; s += kMaxRun)
     {
-        const int n = std::min(EarlyReflections::kMaxRun, kBlock - s);
+        const int n = std::min(kMaxRun, kBlock - s);
         e.render(0, history, start + s, s, n, kBlock, band, fast.data() + s);
     }
 
