@@ -1,5 +1,7 @@
 #include "tools/artwork/Cutouts.h"
 
+#include "shared/look/Palette.h"
+
 namespace artwork
 {
 namespace
@@ -295,7 +297,7 @@ juce::Image renderLogo()
     const float s = 360.0f;
     juce::Image image(juce::Image::ARGB, 360, 360, true);
     juce::Graphics g(image);
-    const Colour cyan(0xff19f0d8), cream(0xfff7ecd2), panel(0xff181d2a);
+    const Colour cyan(qx::kCyan), cream(qx::kCream), panel(qx::kPanel);
     g.setColour(panel);
     g.fillEllipse(12, 12, s - 24, s - 24);
     juce::ColourGradient rim(cyan, 0, 0, Colour(0xffb45cff), s, s, false);

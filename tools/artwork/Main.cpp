@@ -1,5 +1,6 @@
 // qx-artwork: draws every picture the plug-in embeds (room photographs, cut-outs, logo) into a folder,
 // and a contact sheet of all rooms with the default source and microphones standing in them.
+#include "shared/look/Palette.h"
 #include "tools/artwork/Cutouts.h"
 #include "tools/artwork/RoomPhoto.h"
 
@@ -82,7 +83,7 @@ int main(int argc, char** argv)
     const int thumbW = 550, thumbH = 367;
     juce::Image sheet(juce::Image::RGB, 3 * thumbW + 40, 5 * thumbH + 60, true);
     juce::Graphics sg(sheet);
-    sg.fillAll(juce::Colour(0xff10131c));
+    sg.fillAll(juce::Colour(qx::kBg));
     for (int room = 0; room < 5; ++room)
         for (int surface = 0; surface < 3; ++surface)
         {

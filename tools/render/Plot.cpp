@@ -1,13 +1,14 @@
 #include "tools/render/Plot.h"
 
+#include "shared/look/Palette.h"
 #include "tools/analysis/Decay.h"
 
 namespace render
 {
 namespace
 {
-const juce::Colour kBg(0xff10131c), kPanel(0xff181d2a), kCyan(0xff19f0d8), kCream(0xfff7ecd2),
-    kBlue(0xff3d8bff), kOrange(0xffff9f43);
+const juce::Colour kBg(qx::kBg), kPanel(qx::kPanel), kCyan(qx::kCyan), kCream(qx::kCream), kBlue(qx::kBlue),
+    kOrange(qx::kOrange);
 
 struct Band
 {
