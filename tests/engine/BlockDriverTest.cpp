@@ -68,32 +68,32 @@ TEST(BlockDriver, MixOutputAndBypass)
     EXPECT_LT(maxDifference(half, wet), 1e-6f);
 }
 
-TEST(BlockDriver, CrushAtZeroIsAnExactPassThrough)
+// A rig that visited a setting and came back renders exactly what an untouched rig renders.
+TEST(BlockDriver, LeavingCrushOrBypassRestoresTheExactOutput)
 {
-    Rig plain, visited;
-    auto a = noise(48000, 2), b = a;
-    visited.set("crush", 60);
-    plain.render(a);
-    visited.render(b);
-    visited.set("crush", 0);
-    auto c = noise(8192, 3), d = c;
-    plain.render(c);
-    visited.render(d);
-    EXPECT_TRUE(identical(c, d));
-}
-
-TEST(BlockDriver, BypassKeepsTheRoomRunning)
-{
-    Rig bypassed, running;
-    bypassed.set("bypass", 1);
-    auto a = noise(24000, 4), b = a;
-    bypassed.render(a);
-    running.render(b);
-    bypassed.set("bypass", 0);
-    auto c = noise(2048, 5), d = c;
-    bypassed.render(c);
-    running.render(d);
-    EXPECT_TRUE(identical(c, d));
+    struct Case
+    {
+        const char* id;
+        float visit;
+        int visitSamples, afterSamples;
+        const char* meaning;
+    };
+    const Case cases[] = { { "crush", 60, 48000, 8192, "crush at 0 % passes exactly, whatever it held before" },
+                           { "bypass", 1, 24000, 2048, "bypass keeps the room running" } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.meaning);
+        Rig untouched, visited;
+        visited.set(c.id, c.visit);
+        auto a = noise(c.visitSamples, 2), b = a;
+        untouched.render(a);
+        visited.render(b);
+        visited.set(c.id, 0);
+        auto x = noise(c.afterSamples, 3), y = x;
+        untouched.render(x);
+        visited.render(y);
+        EXPECT_TRUE(identical(x, y));
+    }
 }
 
 TEST(BlockDriver, MonoInputBusFeedsBothChannels)
