@@ -51,7 +51,12 @@ target_sources(QXRoom PRIVATE
     shared/editor/EditorMouse.cpp
     shared/editor/NeonBackdrop.cpp
     room/RoomPanel.cpp
-    room/RoomCamera.cpp)
+    room/RoomCamera.cpp
+    room/RoomViewLayout.cpp
+    room/RoomViewPaint.cpp
+    room/RoomViewMouse.cpp
+    room/RoomFallbacks.cpp
+    room/RoomEditor.cpp)
 
 target_include_directories(QXRoom PUBLIC ${CMAKE_SOURCE_DIR})
 

@@ -1,6 +1,6 @@
 #include "plugin/Processor.h"
 
-#include "room/RoomPanel.h"
+#include "room/RoomEditor.h"
 
 RoomProcessor::RoomProcessor()
     : juce::AudioProcessor(BusesProperties()
@@ -9,7 +9,11 @@ RoomProcessor::RoomProcessor()
       tree(*this, nullptr, "QXRoom", layout())
 {
     for (size_t i = 0; i < plain.size(); ++i)
+    {
         plain[i] = tree.getRawParameterValue(kIds[i]);
+        const auto* p = tree.getParameter(kIds[i]);
+        defaults[i] = p->convertFrom0to1(p->getDefaultValue());
+    }
 }
 
 RoomProcessor::~RoomProcessor() = default;
@@ -23,7 +27,7 @@ bool RoomProcessor::hasEditor() const { return true; }
 
 juce::AudioProcessorEditor* RoomProcessor::createEditor()
 {
-    return makeRoomPanel(*this).release();
+    return makeRoomEditor(*this).release();
 }
 
 int RoomProcessor::getNumPrograms() { return 1; }

@@ -10,6 +10,7 @@
 
 #include <array>
 #include <atomic>
+#include <cmath>
 
 class RoomProcessor : public juce::AudioProcessor
 {
@@ -55,10 +56,16 @@ public:
     std::atomic<float> outputMeterDb { -100.0f };
 
 private:
-    float value(Param p) const noexcept { return plain[(size_t)p]->load(std::memory_order_relaxed); }
+    // A non-finite value from a host reads as the parameter's default, so it can never reach the engine's state.
+    float value(Param p) const noexcept
+    {
+        const float v = plain[(size_t)p]->load(std::memory_order_relaxed);
+        return std::isfinite(v) ? v : defaults[(size_t)p];
+    }
     void renderRun(float* left, float* right, int blockStart, int n, int samplesInBlock);
 
     std::array<std::atomic<float>*, kNumParams> plain {};
+    std::array<float, kNumParams> defaults {};
 
     // Engine state, stage by stage.
     double sampleRate = 48000.0;

@@ -46,7 +46,7 @@ std::optional<juce::Point<float>> RoomCamera::floorAt(juce::Point<float> screen)
 {
     const float py = std::max(horizonY + 4.0f, std::min(screen.y, viewArea.getBottom() - 4.0f));
     const float r = (py - horizonY) / focal;
-    if (r < 0.01f)
+    if (!(r >= 0.01f)) // also a view too small to have a focal length
         return std::nullopt;
     const float depth = eye / r;
     const float a = (screen.x - cx) / focal;

@@ -57,6 +57,46 @@ juce::AudioBuffer<float> Rig::impulseResponse(double seconds)
     return ir;
 }
 
+GestureLog::GestureLog(RoomProcessor& p) : proc(p)
+{
+    for (auto* param : proc.getParameters())
+        param->addListener(this);
+}
+
+GestureLog::~GestureLog()
+{
+    for (auto* param : proc.getParameters())
+        param->removeListener(this);
+}
+
+namespace
+{
+std::string idOf(RoomProcessor& proc, int index)
+{
+    const auto* p = dynamic_cast<juce::AudioProcessorParameterWithID*>(proc.getParameters()[index]);
+    return p != nullptr ? p->paramID.toStdString() : std::to_string(index);
+}
+} // namespace
+
+void GestureLog::parameterValueChanged(int index, float)
+{
+    changed.push_back(index);
+    events.push_back(idOf(proc, index));
+}
+
+void GestureLog::parameterGestureChanged(int index, bool starting)
+{
+    (starting ? begins : ends).push_back(index);
+    events.push_back((starting ? "[" : "]") + idOf(proc, index));
+}
+
+juce::MouseEvent mouseAt(juce::Component& c, juce::Point<float> at)
+{
+    auto source = juce::Desktop::getInstance().getMainMouseSource();
+    const auto now = juce::Time::getCurrentTime();
+    return juce::MouseEvent(source, at, {}, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, &c, &c, now, at, now, 1, false);
+}
+
 namespace measure
 {
 float rms(const float* x, int n)
@@ -82,4 +122,36 @@ juce::File testOutputDir()
     auto dir = env.isNotEmpty() ? juce::File(env) : juce::File::getCurrentWorkingDirectory().getChildFile("test-output");
     dir.createDirectory();
     return dir;
+}
+
+juce::Image snapshot(juce::Component& c, float scale) { return c.createComponentSnapshot(c.getLocalBounds(), true, scale); }
+
+void savePicture(const juce::Image& image, const char* name)
+{
+    juce::FileOutputStream out(testOutputDir().getChildFile(name));
+    out.setPosition(0);
+    out.truncate();
+    juce::PNGImageFormat().writeImageToStream(image, out);
+}
+
+bool nearColour(juce::Colour a, uint32_t expected, int tolerance)
+{
+    const juce::Colour e(expected);
+    return std::abs(a.getRed() - e.getRed()) <= tolerance && std::abs(a.getGreen() - e.getGreen()) <= tolerance &&
+           std::abs(a.getBlue() - e.getBlue()) <= tolerance;
+}
+
+::testing::AssertionResult pixelIs(const juce::Image& image, int x, int y, uint32_t expected, int tolerance)
+{
+    const auto c = image.getPixelAt(x, y);
+    if (nearColour(c, expected, tolerance))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "pixel (" << x << ", " << y << ") is " << c.toDisplayString(true)
+                                         << ", expected " << juce::Colour(expected).toDisplayString(true);
+}
+
+void setPlain(RoomProcessor& proc, const char* id, float plainValue)
+{
+    auto* p = proc.tree.getParameter(id);
+    p->setValueNotifyingHost(p->convertTo0to1(plainValue));
 }

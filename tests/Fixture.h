@@ -1,7 +1,10 @@
 #pragma once
 #include "plugin/Processor.h"
 
+#include <gtest/gtest.h>
+
 #include <memory>
+#include <string>
 #include <vector>
 
 // A prepared processor at a chosen setting, and the measurements tests make of what it renders.
@@ -27,6 +30,23 @@ struct Rig
     int blockSize;
 };
 
+// Records every value change and gesture a host would see, in order.
+struct GestureLog : juce::AudioProcessorParameter::Listener
+{
+    explicit GestureLog(RoomProcessor& p);
+    ~GestureLog() override;
+    void parameterValueChanged(int index, float) override;
+    void parameterGestureChanged(int index, bool starting) override;
+
+    // The events as text: "[m1x" a begun gesture, "]m1x" an ended one, "m1x" a value change.
+    std::vector<std::string> events;
+    std::vector<int> begins, ends, changed;
+    RoomProcessor& proc;
+};
+
+// A mouse event at a point in a component's own coordinates.
+juce::MouseEvent mouseAt(juce::Component& c, juce::Point<float> at);
+
 namespace measure
 {
 float rms(const float* x, int n);
@@ -36,3 +56,10 @@ double biquadDb(const float c[6], double f, double fs);
 
 // Where tests write pictures and reports.
 juce::File testOutputDir();
+
+// Pictures: a component painted as a user sees it, written for a person to look at, and checked by pixel.
+juce::Image snapshot(juce::Component& c, float scale = 1.0f);
+void savePicture(const juce::Image& image, const char* name);
+bool nearColour(juce::Colour a, uint32_t expected, int tolerance = 6);
+::testing::AssertionResult pixelIs(const juce::Image& image, int x, int y, uint32_t expected, int tolerance = 6);
+void setPlain(RoomProcessor& proc, const char* id, float plainValue);

@@ -38,12 +38,6 @@ juce::String xmlOf(const juce::MemoryBlock& blob)
     return juce::String::fromUTF8((const char*)blob.getData() + 8, (int)blob.getSize() - 9);
 }
 
-void setRaw(RoomProcessor& proc, const char* id, float plain)
-{
-    auto* p = proc.tree.getParameter(id);
-    p->setValueNotifyingHost(p->convertTo0to1(plain));
-}
-
 float raw(RoomProcessor& proc, const char* id) { return proc.tree.getRawParameterValue(id)->load(); }
 } // namespace
 
@@ -79,11 +73,11 @@ TEST(State, BlobLayoutIsMagicLengthOneLineXmlAndZero)
 TEST(State, RoundTripsEveryParameterIntoAnotherInstance)
 {
     RoomProcessor a, b;
-    setRaw(a, "room", 4);
-    setRaw(a, "lowcut", 116);
-    setRaw(a, "sx", 0.123f);
-    setRaw(a, "out", -6.5f);
-    setRaw(a, "lcbyp", 1);
+    setPlain(a, "room", 4);
+    setPlain(a, "lowcut", 116);
+    setPlain(a, "sx", 0.123f);
+    setPlain(a, "out", -6.5f);
+    setPlain(a, "lcbyp", 1);
     const auto blob = save(a);
     b.setStateInformation(blob.getData(), (int)blob.getSize());
     EXPECT_EQ(snapshot(a), snapshot(b));
@@ -126,9 +120,9 @@ TEST(State, RestoreRules)
     };
 
     RoomProcessor source;
-    setRaw(source, "width", 40);
-    setRaw(source, "lowcut", 116);
-    setRaw(source, "room", 3);
+    setPlain(source, "width", 40);
+    setPlain(source, "lowcut", 116);
+    setPlain(source, "room", 3);
     const auto text = xmlOf(save(source));
     ASSERT_TRUE(text.contains("<PARAM id=\"width\" value=\"40.0\"/>")) << text;
     ASSERT_TRUE(text.contains("<PARAM id=\"lowcut\" value=\"116.0\"/>")) << text;
@@ -137,8 +131,8 @@ TEST(State, RestoreRules)
     {
         SCOPED_TRACE(c.what);
         RoomProcessor target;
-        setRaw(target, "width", 10);
-        setRaw(target, "lowcut", 50);
+        setPlain(target, "width", 10);
+        setPlain(target, "lowcut", 50);
         const auto blob = wrap(c.edit(text));
         target.setStateInformation(blob.getData(), (int)blob.getSize());
         c.check(target);
@@ -170,7 +164,7 @@ TEST(State, NonNumericValuesStayInRange)
 TEST(State, InvalidBlobsChangeNothing)
 {
     RoomProcessor proc;
-    setRaw(proc, "width", 40);
+    setPlain(proc, "width", 40);
     const auto good = save(proc);
     RoomProcessor fresh;
     const auto freshBlob = save(fresh);

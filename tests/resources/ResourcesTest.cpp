@@ -117,7 +117,7 @@ TEST(Resources, RoomPhotographsMatchTheCamera)
             SCOPED_TRACE(name.toStdString());
             const auto image = picture(name.toRawUTF8());
             ASSERT_TRUE(image.isValid());
-            const auto g = artwork::roomAtFullSize(room, surface);
+            const auto g = artwork::roomAtFullSize(room);
             const auto camera = artwork::PhotoCamera::forRoom(g, room);
             const auto far = camera.project(g.width, 0, 0).roundToInt();
             const auto left = camera.project(0, 0, 0).roundToInt();

@@ -1,5 +1,6 @@
 // qx-artwork: draws every picture the plug-in embeds (room photographs, cut-outs, logo) into a folder,
-// and a contact sheet of all rooms with the default source and microphones standing in them.
+// and a contact sheet of all rooms as the room view shows them, with the default source and microphones.
+#include "room/RoomView.h"
 #include "shared/look/Palette.h"
 #include "tools/artwork/Cutouts.h"
 #include "tools/artwork/RoomPhoto.h"
@@ -18,41 +19,50 @@ bool write(const juce::Image& image, const juce::File& file, juce::ImageFileForm
     return out.openedOk() && format.writeImageToStream(image, out);
 }
 
-// One room photograph with the default drum kit and spaced condensers placed as the room view places them.
-juce::Image withDefaultObjects(const juce::Image& photo, int room, const juce::Image& kit, const juce::Image& mic)
+// The resource name a picture file gets when it is compiled in: letters and digits, the dot as "_".
+std::string resourceName(const juce::String& file)
 {
-    juce::Image sheet = photo.createCopy();
-    juce::Graphics g(sheet);
-    auto geo = artwork::roomAtFullSize(room, 1);
-    const auto camera = artwork::PhotoCamera::forRoom(geo, room);
-    const auto place = [&](float fx, float fy) {
-        return juce::Point<float>(std::clamp(fx * geo.width, 0.3f, geo.width - 0.3f), std::clamp(fy * geo.depth, 0.3f, geo.depth - 0.3f));
-    };
-    const float scale = (float)artwork::kPhotoWidth / camera.cam.img.getWidth();
-    struct Item
+    std::string name;
+    for (const auto c : file)
+        if (juce::CharacterFunctions::isLetterOrDigit(c))
+            name += (char)c;
+        else if (c == '.')
+            name += '_';
+    return name;
+}
+
+// The fresh pictures, encoded as they will be embedded, served to the room view by resource name.
+struct FreshPictures
+{
+    std::map<std::string, juce::MemoryBlock> blocks;
+
+    void add(const juce::String& file, const juce::Image& image, juce::ImageFileFormat& format)
     {
-        float depth;
-        std::function<void()> draw;
-    };
-    std::vector<Item> items;
-    const auto src = place(0.5f, 0.3f);
-    items.push_back({ camera.cam.depthOf(src), [&, src] {
-                         const float width = 2.0f * camera.cam.focal / camera.cam.depthOf(src) * scale;
-                         const float height = width * (float)kit.getHeight() / (float)kit.getWidth();
-                         const auto p = camera.project(src.x, src.y, 0);
-                         g.drawImage(kit, { p.x - 0.5f * width, p.y - 0.97f * height, width, height });
-                     } });
-    for (const auto& m : { place(0.32f, 0.78f), place(0.68f, 0.78f) })
-        items.push_back({ camera.cam.depthOf(m), [&, m] {
-                             const auto bottom = camera.project(m.x, m.y, 0), top = camera.project(m.x, m.y, 1.8f);
-                             const float height = 1.08f * (bottom.y - top.y);
-                             const float width = (float)mic.getWidth() * height / (float)mic.getHeight();
-                             g.drawImage(mic, { bottom.x - 0.5f * width, bottom.y - height, width, height });
-                         } });
-    std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.depth > b.depth; });
-    for (auto& item : items)
-        item.draw();
-    return sheet;
+        auto& block = blocks[resourceName(file)];
+        juce::MemoryOutputStream out(block, false);
+        format.writeImageToStream(image, out);
+    }
+    const char* find(const char* name, int& size) const
+    {
+        const auto it = blocks.find(name);
+        size = it != blocks.end() ? (int)it->second.getSize() : 0;
+        return it != blocks.end() ? static_cast<const char*>(it->second.getData()) : nullptr;
+    }
+};
+
+// The room view at its natural size, painting the room with the default source and microphones.
+juce::Image roomViewShot(const FreshPictures& pictures, int room, int surface)
+{
+    RoomProcessor proc;
+    for (const auto& [id, value] : { std::pair { "room", room }, { "surface", surface } })
+    {
+        auto* p = proc.tree.getParameter(id);
+        p->setValueNotifyingHost(p->convertTo0to1((float)value));
+    }
+    RoomView view(proc, [&pictures](const char* name, int& size) { return pictures.find(name, size); });
+    view.setSize(884, 400);
+    view.timerCallback();
+    return view.createComponentSnapshot(view.getLocalBounds(), true, 1.0f);
 }
 } // namespace
 
@@ -70,18 +80,19 @@ int main(int argc, char** argv)
     juce::JPEGImageFormat jpeg;
     jpeg.setQuality(0.86f);
 
-    std::map<juce::String, juce::Image> pictures;
+    FreshPictures fresh;
     for (const auto& c : artwork::cutouts())
     {
-        pictures[c.file] = artwork::renderCutout(c);
-        if (!write(pictures[c.file], out.getChildFile(c.file), png))
+        const auto image = artwork::renderCutout(c);
+        if (!write(image, out.getChildFile(c.file), png))
             return 1;
+        fresh.add(c.file, image, png);
     }
     if (!write(artwork::renderLogo(), out.getChildFile("logo.png"), png))
         return 1;
 
-    const int thumbW = 550, thumbH = 367;
-    juce::Image sheet(juce::Image::RGB, 3 * thumbW + 40, 5 * thumbH + 60, true);
+    const int cellW = 884, cellH = 400;
+    juce::Image sheet(juce::Image::RGB, 3 * cellW + 40, 5 * cellH + 60, true);
     juce::Graphics sg(sheet);
     sg.fillAll(juce::Colour(qx::kBg));
     for (int room = 0; room < 5; ++room)
@@ -92,8 +103,8 @@ int main(int argc, char** argv)
             if (!write(photo, out.getChildFile(name), jpeg))
                 return 1;
             std::cout << "wrote " << name << std::endl;
-            const auto staged = withDefaultObjects(photo, room, pictures["obj-drumkit.png"], pictures["obj-mic-condenser.png"]);
-            sg.drawImage(staged, { 10.0f + (float)surface * (thumbW + 10), 10.0f + (float)room * (thumbH + 10), (float)thumbW, (float)thumbH });
+            fresh.add(name, photo, jpeg);
+            sg.drawImageAt(roomViewShot(fresh, room, surface), 10 + surface * (cellW + 10), 10 + room * (cellH + 10));
         }
     if (argc > 2)
     {

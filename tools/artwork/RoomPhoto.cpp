@@ -23,14 +23,13 @@ juce::Point<float> PhotoCamera::toScreen(juce::Point<float> p) const
              cam.img.getY() + p.y * cam.img.getHeight() / (float)kPhotoHeight };
 }
 
-RoomGeometry roomAtFullSize(int room, int surface)
+RoomGeometry roomAtFullSize(int room)
 {
-    static const float dims[5][3] = { { 3.5f, 3, 2.5f }, { 7, 5, 3.2f }, { 12, 9, 5 }, { 9, 7, 7 }, { 20, 14, 8 } };
+    const auto& row = RoomProcessor::room(room);
     RoomGeometry g;
-    g.width = dims[room][0];
-    g.depth = dims[room][1];
-    g.height = dims[room][2];
-    (void)surface;
+    g.width = row.width;
+    g.depth = row.depth;
+    g.height = row.height;
     return g;
 }
 
@@ -78,7 +77,7 @@ Hit exitPoint(const Vec3& o, const Vec3& d, const Vec3& size)
 
 juce::Image renderRoomPhoto(int room, int surface)
 {
-    const auto g = roomAtFullSize(room, surface);
+    const auto g = roomAtFullSize(room);
     const auto camera = PhotoCamera::forRoom(g, room);
     const auto& c = camera.cam;
     const Scene scene(room, surface, { g.width, g.depth, g.height });

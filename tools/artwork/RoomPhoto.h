@@ -1,4 +1,5 @@
 #pragma once
+#include "plugin/Processor.h"
 #include "room/RoomCamera.h"
 
 #include <juce_graphics/juce_graphics.h>
@@ -19,7 +20,8 @@ struct PhotoCamera
     juce::Point<float> project(float x, float y, float z) const { return toPhoto(cam.project({ x, y }, z)); }
 };
 
-RoomGeometry roomAtFullSize(int room, int surface);
+// The room's dimensions at size 100 %, from the engine's room table.
+RoomGeometry roomAtFullSize(int room);
 // room 0..4, surface 0..2, at size 100 %.
 juce::Image renderRoomPhoto(int room, int surface);
 } // namespace artwork

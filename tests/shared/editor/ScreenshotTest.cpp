@@ -7,63 +7,25 @@
 
 #include <cstdlib>
 
-namespace
-{
-juce::Image render(juce::Component& c, float scale = 1.0f)
-{
-    return c.createComponentSnapshot(c.getLocalBounds(), true, scale);
-}
-
-void save(const juce::Image& image, const char* name)
-{
-    juce::FileOutputStream out(testOutputDir().getChildFile(name));
-    out.setPosition(0);
-    out.truncate();
-    juce::PNGImageFormat().writeImageToStream(image, out);
-}
-
-bool near(juce::Colour a, uint32_t expected, int tolerance = 6)
-{
-    const juce::Colour e(expected);
-    return std::abs(a.getRed() - e.getRed()) <= tolerance && std::abs(a.getGreen() - e.getGreen()) <= tolerance &&
-           std::abs(a.getBlue() - e.getBlue()) <= tolerance;
-}
-
-::testing::AssertionResult pixelIs(const juce::Image& image, int x, int y, uint32_t expected)
-{
-    const auto c = image.getPixelAt(x, y);
-    if (near(c, expected))
-        return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "pixel (" << x << ", " << y << ") is " << c.toDisplayString(true)
-                                         << ", expected " << juce::Colour(expected).toDisplayString(true);
-}
-
-void setPlain(RoomProcessor& proc, const char* id, float v)
-{
-    auto* p = proc.tree.getParameter(id);
-    p->setValueNotifyingHost(p->convertTo0to1(v));
-}
-} // namespace
-
 TEST(Screenshot, RoomPanelAtRestAndWithTheMeterHalfFull)
 {
     RoomProcessor proc;
     auto panel = makeRoomPanel(proc);
     panel->timerCallback();
-    const auto rest = render(*panel);
-    save(rest, "room-panel-rest.png");
+    const auto rest = snapshot(*panel);
+    savePicture(rest, "room-panel-rest.png");
     EXPECT_EQ(rest.getWidth(), 884);
     EXPECT_EQ(rest.getHeight(), 544);
     EXPECT_TRUE(pixelIs(rest, 100, 30, qx::kBg));         // left column, above the logo
     EXPECT_TRUE(pixelIs(rest, 849, 300, qx::kPanel));     // empty meter trough
     // The first section's rule: cyan at alpha 0x59 over the background.
-    EXPECT_TRUE(near(rest.getPixelAt(300, 71), juce::Colour(qx::kBg).interpolatedWith(juce::Colour(qx::kCyan), 0x59 / 255.0f).getARGB()));
+    EXPECT_TRUE(nearColour(rest.getPixelAt(300, 71), juce::Colour(qx::kBg).interpolatedWith(juce::Colour(qx::kCyan), 0x59 / 255.0f).getARGB()));
 
     proc.outputMeterDb = -30.0f; // half of the 60 dB scale
     setPlain(proc, "bypass", 1);
     panel->timerCallback();
-    const auto half = render(*panel);
-    save(half, "room-panel-meter-half.png");
+    const auto half = snapshot(*panel);
+    savePicture(half, "room-panel-meter-half.png");
     EXPECT_TRUE(pixelIs(half, 849, 66 + 452 - 40, qx::kCyan)); // the bar rises from the bottom...
     EXPECT_TRUE(pixelIs(half, 849, 66 + 40, qx::kPanel));      // ...half way
     EXPECT_TRUE(pixelIs(half, 708 + 94, 11 + 12, qx::kBlue));  // the lit bypass button
@@ -80,15 +42,15 @@ TEST(Screenshot, NeonBackdropIsCachedAtDoubleResolution)
     auto neon = makeRoomPanel(proc);
     unsetenv("QX_NEON");
     ASSERT_TRUE(static_cast<bool>(neon->backdrop));
-    const auto image = render(*neon);
-    save(image, "room-panel-neon.png");
+    const auto image = snapshot(*neon);
+    savePicture(image, "room-panel-neon.png");
     EXPECT_EQ(neon->backdropCache.getWidth(), 2 * 884);
     EXPECT_EQ(neon->backdropCache.getHeight(), 2 * 544);
     const auto cached = neon->backdropCache.getPixelData();
-    render(*neon);
+    snapshot(*neon);
     EXPECT_EQ(neon->backdropCache.getPixelData(), cached); // drawn once per size
     EXPECT_TRUE(pixelIs(image, 400, 540, qx::kBg));         // the bottom edge fades into the panel colour
-    EXPECT_FALSE(near(image.getPixelAt(870, 20), qx::kBg, 2)); // a glow in the top right corner
+    EXPECT_FALSE(nearColour(image.getPixelAt(870, 20), qx::kBg, 2)); // a glow in the top right corner
 }
 
 TEST(Screenshot, CloseUpOfControlStates)
@@ -100,10 +62,10 @@ TEST(Screenshot, CloseUpOfControlStates)
     setPlain(proc, "align", 1);
     setPlain(proc, "mics", 1); // dims the pattern button
     panel->timerCallback();
-    const auto full = render(*panel, 2.0f);
+    const auto full = snapshot(*panel, 2.0f);
     const auto closeUp = full.getClippedImage({ 2 * 190, 2 * (48 + 332), 2 * 624, 2 * 156 });
-    save(closeUp, "room-panel-controls-sound.png");
-    save(full.getClippedImage({ 2 * 190, 2 * 48, 2 * 624, 2 * 330 }), "room-panel-controls-room-mics.png");
+    savePicture(closeUp, "room-panel-controls-sound.png");
+    savePicture(full.getClippedImage({ 2 * 190, 2 * 48, 2 * 624, 2 * 330 }), "room-panel-controls-room-mics.png");
 
     const auto* crush = panel->controlFor("crush");
     const auto centre = crush->knob->getBounds().getCentre();
@@ -111,12 +73,12 @@ TEST(Screenshot, CloseUpOfControlStates)
     bool orangeArc = false;
     for (int dx = -40; dx <= 0 && !orangeArc; ++dx)
         for (int dy = 0; dy <= 40 && !orangeArc; ++dy)
-            orangeArc = near(full.getPixelAt(2 * (centre.x + dx), 2 * (centre.y + dy)), qx::kOrange, 20);
+            orangeArc = nearColour(full.getPixelAt(2 * (centre.x + dx), 2 * (centre.y + dy)), qx::kOrange, 20);
     EXPECT_TRUE(orangeArc);
     // The bypassed high cut's link button is lit blue.
     const auto hc = panel->controlFor("highcut")->button->getBounds();
     // (Its face is a gradient around the lit colour, so the check allows for that.)
-    EXPECT_TRUE(near(full.getPixelAt(2 * (hc.getX() + 4), 2 * (hc.getY() + 10)), qx::kBlue, 24));
+    EXPECT_TRUE(nearColour(full.getPixelAt(2 * (hc.getX() + 4), 2 * (hc.getY() + 10)), qx::kBlue, 24));
 }
 
 TEST(Screenshot, KnobTextBoxesHaveNoOutline)

@@ -5,35 +5,7 @@
 
 namespace
 {
-// Records every gesture a host would see.
-struct GestureLog : juce::AudioProcessorParameter::Listener
-{
-    explicit GestureLog(RoomProcessor& p) : proc(p)
-    {
-        for (auto* param : proc.getParameters())
-            param->addListener(this);
-    }
-    ~GestureLog() override
-    {
-        for (auto* param : proc.getParameters())
-            param->removeListener(this);
-    }
-    void parameterValueChanged(int index, float) override { changed.push_back(index); }
-    void parameterGestureChanged(int index, bool starting) override
-    {
-        (starting ? begins : ends).push_back(index);
-    }
-    RoomProcessor& proc;
-    std::vector<int> begins, ends, changed;
-};
-
 float raw(RoomProcessor& p, const char* id) { return p.tree.getRawParameterValue(id)->load(); }
-
-void setRaw(RoomProcessor& p, const char* id, float v)
-{
-    auto* param = p.tree.getParameter(id);
-    param->setValueNotifyingHost(param->convertTo0to1(v));
-}
 
 std::vector<float> snapshot(RoomProcessor& proc)
 {
@@ -46,15 +18,15 @@ std::vector<float> snapshot(RoomProcessor& proc)
 // A processor moved away from its defaults everywhere a test looks.
 void scramble(RoomProcessor& p)
 {
-    setRaw(p, "sx", 0.9f);
-    setRaw(p, "m1y", 0.1f);
-    setRaw(p, "width", 40);
-    setRaw(p, "mix", 60);
-    setRaw(p, "out", -6);
-    setRaw(p, "lcbyp", 1);
-    setRaw(p, "hcbyp", 1);
-    setRaw(p, "bypass", 1);
-    setRaw(p, "room", 4);
+    setPlain(p, "sx", 0.9f);
+    setPlain(p, "m1y", 0.1f);
+    setPlain(p, "width", 40);
+    setPlain(p, "mix", 60);
+    setPlain(p, "out", -6);
+    setPlain(p, "lcbyp", 1);
+    setPlain(p, "hcbyp", 1);
+    setPlain(p, "bypass", 1);
+    setPlain(p, "room", 4);
 }
 } // namespace
 
@@ -222,7 +194,7 @@ TEST(Presets, WithoutResetOnlyTheListedValuesChange)
 TEST(Presets, AForeignChoiceTextIsSkippedAndTheRestApplied)
 {
     RoomProcessor proc;
-    setRaw(proc, "room", 3);
+    setPlain(proc, "room", 3);
     const qx::Preset odd { "Odd", { { "room", 0, "Cathedral" }, { "nosuch", 1, nullptr }, { "width", 30, nullptr },
                                     { "size", 500, nullptr }, { "height", 0, "2.5" } } };
     qx::applyPreset(proc, &odd, false);

@@ -1,0 +1,109 @@
+#pragma once
+#include "plugin/Processor.h"
+#include "room/RoomCamera.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+#include <map>
+
+// The interactive picture of the room: the photograph seen through the fixed camera with the source and
+// microphones standing in it, a top-down plan, the distance handle and a header line. Dragging any of them
+// writes the position parameters inside change gestures.
+class RoomView : public juce::Component, public juce::Timer
+{
+public:
+    using Geo = RoomProcessor::Geo;
+    using Cam = RoomCamera;
+    // Where the view's pictures come from: the embedded ones, or others (the artwork generator's fresh
+    // renders, none at all to show the fallback drawings).
+    using PictureLookup = std::function<const char*(const char* name, int& size)>;
+
+    // Hit identifiers.
+    enum : int32_t
+    {
+        kNothing = -1,
+        kSource = 0,
+        kMic1 = 1,
+        kMic2 = 2,
+        kHandle = 9
+    };
+
+    // The plan inset and the distance handle above it.
+    struct Plan
+    {
+        juce::Rectangle<float> rect, box, handle;
+        float scale; // pixels per metre
+        juce::Point<float> at(juce::Point<float> floor) const { return rect.getPosition() + floor * scale; }
+        juce::Point<float> floorAt(juce::Point<float> p) const { return (p - rect.getPosition()) / scale; }
+    };
+
+    explicit RoomView(RoomProcessor& processor, PictureLookup lookup = nullptr);
+    ~RoomView() override;
+
+    Cam cam(const Geo& g) const;
+    juce::Rectangle<float> sourceRect(const Geo& g, const Cam& c) const;
+    juce::Rectangle<float> micRect(const Geo& g, const Cam& c, int mic) const;
+    Plan plan(const Geo& g, const Cam& c) const;
+    int hitAt(juce::Point<float> p, bool& inPlan) const;
+
+    void paint(juce::Graphics&) override;
+    void loadRoom();
+    juce::Image sized(const char* name, float width, float scale);
+
+    void mouseMove(const juce::MouseEvent&) override;
+    void mouseDown(const juce::MouseEvent&) override;
+    void mouseDrag(const juce::MouseEvent&) override;
+    void mouseUp(const juce::MouseEvent&) override;
+    void timerCallback() override;
+
+    // The header's two texts: the room on the left, the microphones on the right.
+    juce::String roomText(const Geo& g) const;
+    juce::String micText(const Geo& g) const;
+
+    std::map<juce::String, juce::Image> cache;
+    RoomProcessor& proc;
+    juce::Image roomImage;
+    juce::String roomKey;
+    int32_t dragId = kNothing;
+    bool dragInPlan = false;
+    juce::Point<float> grab;
+    int32_t dragCount = 2;
+    float dragStartY = 0, dragStartDist = 0, dragMinDist = 0, dragMaxDist = 0, dragDy = 0;
+    juce::Point<float> dragSrc, dragDir;
+    juce::Point<float> dragOffsets[2];
+
+private:
+    juce::Image picture(const char* name) const;
+    int choice(const char* id, int lo, int hi) const;
+    // The picture names of the current source and microphones.
+    const char* sourcePicture() const;
+    const char* micPicture(const Geo& g) const;
+    // The microphones hit-tested, drawn and moved by the handle: microphone 1 alone for an XY pair.
+    static int shownMics(const Geo& g) { return g.micMode == 1 ? 1 : g.numMics; }
+    static juce::Point<float> source(const Geo& g) { return { g.srcX, g.srcY }; }
+    static juce::Point<float> mic(const Geo& g, int i) { return i == 0 ? juce::Point<float>(g.mic1X, g.mic1Y) : juce::Point<float>(g.mic2X, g.mic2Y); }
+    // The drawn height of a microphone: a dynamic one on its short stand stays at 0.6 m.
+    float micDrawnHeight(const Geo& g) const;
+
+    void paintBackground(juce::Graphics&, const Geo&, const Cam&);
+    void paintObjects(juce::Graphics&, const Geo&, const Cam&);
+    void paintSource(juce::Graphics&, const Geo&, const Cam&, float scale);
+    void paintMic(juce::Graphics&, const Geo&, const Cam&, int mic, float scale);
+    void paintPlan(juce::Graphics&, const Geo&, const Plan&);
+    void paintHandle(juce::Graphics&, const Geo&, const Plan&);
+    void paintHeader(juce::Graphics&, const Geo&, const Cam&);
+
+    void beginHandleDrag(juce::Point<float> p);
+    void dragHandle(juce::Point<float> p);
+    void dragObject(juce::Point<float> p);
+    void setFraction(const char* id, float fraction);
+    void gesture(bool begin);
+
+    PictureLookup lookup;
+    // The photograph stretched into the picture rectangle once per size, so steady painting only copies it.
+    juce::Image roomScaled;
+    juce::Rectangle<float> roomScaledKey; // the picture rectangle in physical pixels
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(RoomView)
+};

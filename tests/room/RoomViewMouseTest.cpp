@@ -1,0 +1,229 @@
+// Dragging in the room view, through real mouse events: which parameters move, to where, inside which gestures.
+#include "Fixture.h"
+#include "room/RoomView.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using Events = std::vector<std::string>;
+
+struct DragRig
+{
+    DragRig() { view->setSize(884, 400); }
+    Rig rig;
+    std::unique_ptr<RoomView> view = std::make_unique<RoomView>(*rig);
+    GestureLog log { *rig };
+
+    void place(std::initializer_list<std::pair<const char*, float>> values)
+    {
+        for (const auto& [id, v] : values)
+            rig.set(id, v);
+        log.events.clear();
+    }
+    void drag(juce::Point<float> from, std::initializer_list<juce::Point<float>> path)
+    {
+        view->mouseDown(mouseAt(*view, from));
+        for (const auto& p : path)
+            view->mouseDrag(mouseAt(*view, p));
+        view->mouseUp(mouseAt(*view, path.size() > 0 ? *(path.end() - 1) : from));
+    }
+    // The gestures and values seen, with repeated value changes folded into one.
+    Events folded() const
+    {
+        Events out;
+        for (const auto& e : log.events)
+            if (out.empty() || out.back() != e || e[0] == '[' || e[0] == ']')
+                out.push_back(e);
+        return out;
+    }
+    juce::Point<float> micCentroid()
+    {
+        const auto g = rig->geo();
+        return { 0.5f * (g.mic1X + g.mic2X), 0.5f * (g.mic1Y + g.mic2Y) };
+    }
+    float micDistance() { return micCentroid().getDistanceFrom({ rig->geo().srcX, rig->geo().srcY }); }
+};
+
+const Events kHandleGestures { "[m1x", "[m1y", "[m2x", "[m2y" };
+const Events kHandleEnds { "]m1x", "]m1y", "]m2x", "]m2y" };
+
+Events concat(std::initializer_list<Events> parts)
+{
+    Events out;
+    for (const auto& p : parts)
+        out.insert(out.end(), p.begin(), p.end());
+    return out;
+}
+} // namespace
+
+TEST(RoomViewDrag, SourceInThePhotographFollowsTheFloor)
+{
+    DragRig d;
+    auto g = d.rig->geo();
+    auto c = d.view->cam(g);
+    const auto floor = c.project({ g.srcX, g.srcY });
+    const juce::Point<float> from = floor - juce::Point<float>(10, 40), delta { 60, 25 };
+    d.drag(from, { from + delta * 0.5f, from + delta });
+    EXPECT_EQ(d.folded(), (Events { "[sx", "[sy", "sx", "sy", "sx", "sy", "]sx", "]sy" }));
+
+    const auto expected = c.floorAt(floor + delta);
+    ASSERT_TRUE(expected.has_value());
+    g = d.rig->geo();
+    EXPECT_NEAR(g.srcX, expected->x, 0.01f);
+    EXPECT_NEAR(g.srcY, expected->y, 0.01f);
+    EXPECT_EQ(d.view->dragId, -1);
+}
+
+TEST(RoomViewDrag, PlanDragKeepsThePlanMappingOutsideTheInset)
+{
+    DragRig d;
+    const auto g = d.rig->geo();
+    const auto pl = d.view->plan(g, d.view->cam(g));
+    const auto dot = pl.at({ g.mic1X, g.mic1Y });
+    const float m1x = d.rig.get("m1x");
+    // Straight up, out of the inset: in the plan that is beyond the back wall (y clamps to 0), in the
+    // photograph it would be well inside the room.
+    d.drag(dot, { dot - juce::Point<float>(0, 120) });
+    EXPECT_NEAR(d.rig.get("m1x"), m1x, 0.002f);
+    EXPECT_EQ(d.rig.get("m1y"), 0.0f);
+    EXPECT_EQ(d.folded(), (Events { "[m1x", "[m1y", "m1x", "m1y", "]m1x", "]m1y" }));
+}
+
+TEST(RoomViewDrag, AboveTheHorizonNothingIsWrittenButGesturesClose)
+{
+    DragRig d;
+    const auto g = d.rig->geo();
+    const auto c = d.view->cam(g);
+    const auto floor = c.project({ g.srcX, g.srcY });
+    const float sx = d.rig.get("sx"), sy = d.rig.get("sy");
+    d.drag(floor - juce::Point<float>(0, 20), { { floor.x, c.horizonY - 120 } });
+    EXPECT_EQ(d.rig.get("sx"), sx);
+    EXPECT_EQ(d.rig.get("sy"), sy);
+    EXPECT_EQ(d.folded(), (Events { "[sx", "[sy", "]sx", "]sy" }));
+}
+
+TEST(RoomViewDrag, DistanceHandle)
+{
+    // Source at (3.5, 1.0), the pair 0.75 m in front of it: room to double twice before the front wall.
+    const std::initializer_list<std::pair<const char*, float>> spaced { { "sx", 0.5f },   { "sy", 0.2f },
+                                                                        { "m1x", 0.45f }, { "m1y", 0.35f },
+                                                                        { "m2x", 0.55f }, { "m2y", 0.35f } };
+    struct Case
+    {
+        const char* what;
+        float dy;
+        float distance; // expected, metres; < 0: stopped by the front wall
+    };
+    for (const auto& k : { Case { "45 px down doubles", 45, 1.5f }, Case { "90 px down quadruples", 90, 3.0f },
+                           Case { "45 px up halves", -45, 0.375f }, Case { "far down stops at the wall", 400, -1 } })
+    {
+        SCOPED_TRACE(k.what);
+        DragRig d;
+        d.place(spaced);
+        const auto g = d.rig->geo();
+        const auto handle = d.view->plan(g, d.view->cam(g)).handle.getCentre();
+        d.view->mouseDown(mouseAt(*d.view, handle));
+        d.view->mouseDrag(mouseAt(*d.view, handle + juce::Point<float>(0, k.dy)));
+        EXPECT_EQ(d.view->dragDy, k.dy);
+        d.view->mouseUp(mouseAt(*d.view, handle + juce::Point<float>(0, k.dy)));
+        if (k.distance > 0)
+            EXPECT_NEAR(d.micDistance(), k.distance, 0.01f);
+        else
+        {
+            EXPECT_NEAR(d.rig->geo().mic1Y, g.depth - 0.3f, 0.011f);
+            EXPECT_NEAR(d.rig->geo().mic2Y, g.depth - 0.3f, 0.011f);
+        }
+        // The pair keeps its shape and its direction from the source.
+        EXPECT_NEAR(d.rig->geo().mic2X - d.rig->geo().mic1X, 0.7f, 0.01f);
+        EXPECT_NEAR(d.micCentroid().x, 3.5f, 0.01f);
+        const auto events = d.folded();
+        ASSERT_GE(events.size(), 8u);
+        EXPECT_EQ(Events(events.begin(), events.begin() + 4), kHandleGestures);
+        EXPECT_EQ(Events(events.end() - 4, events.end()), kHandleEnds);
+    }
+}
+
+TEST(RoomViewDrag, DistanceHandleLimitsAndArrangements)
+{
+    struct Case
+    {
+        const char* what;
+        const char* mics;
+        std::initializer_list<std::pair<const char*, float>> at;
+        float dy;
+        Events expected;
+        juce::Point<float> mic1; // where microphone 1 ends, metres
+    };
+    // Studio 7 x 5 m, the source at (3.5, 2.5) or (3.5, 1.5). 0.2 m apart: up shortens nothing. XY: only
+    // microphone 1 moves, all four gestured. A microphone 3.5 cm from the source: it moves along +y.
+    const Case cases[] = {
+        { "0.2 m, upwards", "Spaced Pair",
+          { { "sx", 0.5f }, { "sy", 0.5f }, { "m1x", 0.5f }, { "m1y", 0.54f }, { "m2x", 0.5f }, { "m2y", 0.54f } },
+          -60, concat({ kHandleGestures, { "m1x", "m1y", "m2x", "m2y" }, kHandleEnds }), { 3.5f, 2.7f } },
+        { "XY", "XY Pair",
+          { { "sx", 0.5f }, { "sy", 0.3f }, { "m1x", 0.5f }, { "m1y", 0.5f }, { "m2x", 0.9f }, { "m2y", 0.9f } },
+          45, concat({ kHandleGestures, { "m1x", "m1y" }, kHandleEnds }), { 3.5f, 3.5f } },
+        { "on the source", "Mono",
+          { { "sx", 0.5f }, { "sy", 0.5f }, { "m1x", 0.505f }, { "m1y", 0.5f }, { "m2x", 0.9f }, { "m2y", 0.9f } },
+          45, concat({ kHandleGestures, { "m1x", "m1y" }, kHandleEnds }), { 3.5f, 2.57f } },
+    };
+    for (const auto& k : cases)
+    {
+        SCOPED_TRACE(k.what);
+        DragRig d;
+        d.rig.setChoice("mics", k.mics);
+        d.place(k.at);
+        const auto before = d.rig->geo();
+        const auto handle = d.view->plan(before, d.view->cam(before)).handle.getCentre();
+        d.drag(handle, { handle + juce::Point<float>(0, k.dy) });
+        EXPECT_EQ(d.folded(), k.expected);
+        const auto after = d.rig->geo();
+        EXPECT_NEAR(after.mic1X, k.mic1.x, 0.004f);
+        EXPECT_NEAR(after.mic1Y, k.mic1.y, 0.004f);
+        EXPECT_NEAR(d.rig.get("m2x"), k.at.begin()[4].second, 1e-4f);
+    }
+}
+
+TEST(RoomViewDrag, NoStuckOrStrayGestures)
+{
+    {
+        // A press on nothing begins nothing; its drag and release write nothing.
+        DragRig d;
+        d.drag({ 40, 40 }, { { 300, 200 }, { 500, 300 } });
+        EXPECT_TRUE(d.log.events.empty());
+    }
+    {
+        // Leaving the component far to the lower left keeps values in range and closes the gestures.
+        DragRig d;
+        const auto g = d.rig->geo();
+        const auto p = d.view->cam(g).project({ g.mic2X, g.mic2Y }) - juce::Point<float>(0, 30);
+        d.drag(p, { { -500, 2000 }, { -5000, -3000 } });
+        for (const char* id : { "m2x", "m2y" })
+            EXPECT_TRUE(d.rig.get(id) >= 0.0f && d.rig.get(id) <= 1.0f) << id;
+        EXPECT_EQ(d.log.begins, d.log.ends);
+        EXPECT_EQ(d.log.begins.size(), 2u);
+    }
+    {
+        // An editor closed in the middle of a drag still closes the gestures it opened.
+        DragRig d;
+        const auto g = d.rig->geo();
+        d.view->mouseDown(mouseAt(*d.view, d.view->plan(g, d.view->cam(g)).handle.getCentre()));
+        d.view.reset();
+        EXPECT_EQ(d.folded(), concat({ kHandleGestures, kHandleEnds }));
+    }
+}
+
+TEST(RoomViewDrag, TimerSwapsThePhotographWhenTheRoomChanges)
+{
+    DragRig d;
+    EXPECT_FALSE(d.view->roomImage.isValid()); // until the first tick
+    d.view->timerCallback();
+    EXPECT_EQ(d.view->roomKey, "1-1");
+    const auto studio = d.view->roomImage;
+    ASSERT_TRUE(studio.isValid());
+    d.rig.setChoice("surface", "Live");
+    d.view->timerCallback();
+    EXPECT_EQ(d.view->roomKey, "1-2");
+    EXPECT_NE(d.view->roomImage.getPixelData(), studio.getPixelData());
+}
