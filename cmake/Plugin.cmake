@@ -42,6 +42,7 @@ target_sources(QXRoom PRIVATE
     engine/WidthCrush.cpp
     shared/presets/Presets.cpp
     shared/presets/PresetTable.cpp
+    shared/presets/ScaledEditor.cpp
     shared/look/Look.cpp
     shared/editor/Editor.cpp
     shared/editor/EditorControls.cpp

@@ -1,6 +1,8 @@
 #include "plugin/Processor.h"
 
 #include "room/RoomEditor.h"
+#include "shared/presets/Presets.h"
+#include "shared/presets/ScaledEditor.h"
 
 RoomProcessor::RoomProcessor()
     : juce::AudioProcessor(BusesProperties()
@@ -16,7 +18,11 @@ RoomProcessor::RoomProcessor()
     }
 }
 
-RoomProcessor::~RoomProcessor() = default;
+RoomProcessor::~RoomProcessor()
+{
+    // A later instance at the same address must not show this one's preset.
+    qx::presetIndexMap().erase(static_cast<juce::AudioProcessor*>(this));
+}
 
 const juce::String RoomProcessor::getName() const { return "QX Room"; }
 void RoomProcessor::releaseResources() {}
@@ -27,7 +33,7 @@ bool RoomProcessor::hasEditor() const { return true; }
 
 juce::AudioProcessorEditor* RoomProcessor::createEditor()
 {
-    return makeRoomEditor(*this).release();
+    return new qx::ScaledEditor(*this, makeRoomEditor(*this).release());
 }
 
 int RoomProcessor::getNumPrograms() { return 1; }

@@ -44,6 +44,9 @@ struct GestureLog : juce::AudioProcessorParameter::Listener
     RoomProcessor& proc;
 };
 
+// Runs the message loop for a while, so that timers and delayed calls fire.
+void pumpMessages(int milliseconds);
+
 // A mouse event at a point in a component's own coordinates.
 juce::MouseEvent mouseAt(juce::Component& c, juce::Point<float> at);
 

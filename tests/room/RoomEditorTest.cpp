@@ -87,10 +87,6 @@ TEST(RoomEditor, SizesAndStacking)
     EXPECT_EQ(editor->view.getBounds(), juce::Rectangle<int>(0, 0, 884, 400));
     EXPECT_EQ(editor->panel->getBounds(), juce::Rectangle<int>(0, 400, 884, 544));
     EXPECT_TRUE(editor->view.isTimerRunning());
-
-    // The processor's editor is this one.
-    std::unique_ptr<juce::AudioProcessorEditor> fromHost(proc.createEditor());
-    ASSERT_NE(dynamic_cast<RoomEditor*>(fromHost.get()), nullptr);
 }
 
 TEST(RoomEditor, ScreenshotsOfSettingsAUserKnows)

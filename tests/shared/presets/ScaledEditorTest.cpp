@@ -1,0 +1,291 @@
+// The editor shell: window size remembered in a file, the preset bar, stepping, the menu and the delayed
+// second application of a preset.
+#include "Fixture.h"
+#include "room/RoomEditor.h"
+#include "shared/presets/Presets.h"
+#include "shared/look/Palette.h"
+#include "shared/presets/ScaledEditor.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace
+{
+// A throw-away home folder, so that the window-size file of the person running the tests stays untouched.
+class EditorShell : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        const char* old = std::getenv("HOME");
+        oldHome = old != nullptr ? old : "";
+        home = juce::File::createTempFile("home");
+        home.createDirectory();
+        setenv("HOME", home.getFullPathName().toRawUTF8(), 1);
+    }
+    void TearDown() override
+    {
+        setenv("HOME", oldHome.toRawUTF8(), 1);
+        home.deleteRecursively();
+    }
+    void writeScaleFile(const juce::String& text)
+    {
+        const auto f = qx::uiScaleFile();
+        f.getParentDirectory().createDirectory();
+        f.replaceWithText(text);
+    }
+
+    juce::String oldHome;
+    juce::File home;
+};
+
+// A plain editor of a given natural size, to stand in for the room editor.
+struct Plain : juce::AudioProcessorEditor
+{
+    Plain(juce::AudioProcessor& p, int w, int h) : juce::AudioProcessorEditor(p) { setSize(w, h); }
+};
+
+int indexOf(const char* name)
+{
+    const auto& bank = qx::presetsFor("QX Room");
+    for (size_t i = 0; i < bank.size(); ++i)
+        if (juce::String(bank[i].name) == name)
+            return (int)i + 1;
+    return -100;
+}
+
+juce::String presetText(qx::ScaledEditor& shell) { return shell.presetButton.getButtonText(); }
+} // namespace
+
+TEST_F(EditorShell, ScaleFileText)
+{
+    struct Case
+    {
+        const char* text; // null: no file
+        float scale;
+    };
+    for (const auto& k : { Case { "85", 0.85f }, Case { "85\n", 0.85f }, Case { "85%", 0.85f }, Case { " 75 ", 0.75f },
+                           Case { "100", 1.0f }, Case { "80", 1.0f }, Case { "abc", 1.0f }, Case { "", 1.0f },
+                           Case { "850", 1.0f }, Case { "99999999999999999985", 1.0f }, Case { nullptr, 1.0f } })
+    {
+        SCOPED_TRACE(k.text != nullptr ? k.text : "(no file)");
+        qx::uiScaleFile().deleteFile();
+        if (k.text != nullptr)
+            writeScaleFile(k.text);
+        RoomProcessor proc;
+        qx::ScaledEditor shell(proc, new Plain(proc, 600, 800));
+        EXPECT_FLOAT_EQ(shell.scale, k.scale);
+    }
+    EXPECT_EQ(qx::uiScaleFile().getFullPathName(),
+              home.getFullPathName() + "/.config/Application Support/Quarrow Audio/window-size.txt");
+}
+
+TEST_F(EditorShell, ScaleCycleSizesAndTheFile)
+{
+    RoomProcessor proc;
+    qx::ScaledEditor shell(proc, new Plain(proc, 600, 800));
+    struct Step
+    {
+        int width, height;
+        const char* button;
+    };
+    const Step steps[] = { { 600, 826, "100%" }, { 510, 706, "85%" }, { 450, 626, "75%" }, { 600, 826, "100%" } };
+    for (size_t i = 0; i < std::size(steps); ++i)
+    {
+        SCOPED_TRACE(i);
+        if (i > 0)
+        {
+            shell.scaleButton.triggerClick();
+            pumpMessages(20);
+        }
+        EXPECT_EQ(shell.getWidth(), steps[i].width);
+        EXPECT_EQ(shell.getHeight(), steps[i].height);
+        EXPECT_EQ(shell.scaleButton.getButtonText(), steps[i].button);
+        // The content keeps its own size and is scaled under the unscaled bar.
+        EXPECT_EQ(shell.content->getBounds(), juce::Rectangle<int>(0, 0, 600, 800));
+        EXPECT_EQ(shell.content->getTransform(), juce::AffineTransform::scale(shell.scale).translated(0, 26));
+        EXPECT_EQ(shell.scaleButton.getBounds(), juce::Rectangle<int>(steps[i].width - 50, 4, 44, 18));
+    }
+    EXPECT_EQ(qx::uiScaleFile().loadFileAsString(), "100");
+
+    // The file is read by the next editor; an editor whose content resizes itself follows it.
+    shell.scaleButton.triggerClick();
+    pumpMessages(20);
+    qx::ScaledEditor next(proc, new Plain(proc, 884, 944));
+    EXPECT_EQ(next.scaleButton.getButtonText(), "85%");
+    EXPECT_EQ(next.getHeight(), juce::roundToInt(944 * 0.85f) + 26);
+    next.content->setSize(800, 600);
+    EXPECT_EQ(next.getWidth(), 680);
+    EXPECT_EQ(next.getHeight(), 510 + 26);
+}
+
+TEST_F(EditorShell, UnwritableFolderStillChangesTheSize)
+{
+    // A file where the folder should be: neither folder nor file can be made.
+    const auto folder = qx::uiScaleFile().getParentDirectory();
+    folder.getParentDirectory().createDirectory();
+    folder.replaceWithText("in the way");
+    RoomProcessor proc;
+    qx::ScaledEditor shell(proc, new Plain(proc, 600, 800));
+    shell.scaleButton.triggerClick();
+    pumpMessages(20);
+    EXPECT_EQ(shell.scaleButton.getButtonText(), "85%");
+    EXPECT_EQ(shell.getWidth(), 510);
+    EXPECT_FALSE(qx::uiScaleFile().exists());
+}
+
+TEST_F(EditorShell, BarGeometry)
+{
+    struct Case
+    {
+        int shellWidth, presetWidth;
+    };
+    for (const auto& k : { Case { 200, 90 }, Case { 273, 90 }, Case { 274, 90 }, Case { 300, 116 }, Case { 393, 209 },
+                           Case { 394, 210 }, Case { 500, 210 } })
+    {
+        SCOPED_TRACE(k.shellWidth);
+        RoomProcessor proc;
+        qx::ScaledEditor shell(proc, new Plain(proc, k.shellWidth, 300));
+        EXPECT_EQ(shell.prevButton.getBounds(), juce::Rectangle<int>(6, 4, 20, 18));
+        EXPECT_EQ(shell.presetButton.getBounds(), juce::Rectangle<int>(28, 4, k.presetWidth, 18));
+        EXPECT_EQ(shell.nextButton.getBounds(), juce::Rectangle<int>(28 + k.presetWidth + 2, 4, 20, 18));
+    }
+}
+
+TEST_F(EditorShell, Stepping)
+{
+    struct Case
+    {
+        const char* from; // null: nothing chosen yet
+        int direction;
+        const char* to;
+    };
+    for (const auto& k : { Case { nullptr, +1, "Plimo Drum Bus" }, Case { nullptr, -1, "Brass Big Room" },
+                           Case { "Default", -1, "Brass Big Room" }, Case { "Default", +1, "Plimo Drum Bus" },
+                           Case { "Brass Big Room", +1, "Default" }, Case { "Aligned Room", +1, "Amp in the Room" },
+                           Case { "Amp in the Room", -1, "Aligned Room" } })
+    {
+        SCOPED_TRACE(std::string(k.from != nullptr ? k.from : "(none)") + (k.direction > 0 ? " >" : " <"));
+        RoomProcessor proc;
+        qx::ScaledEditor shell(proc, new Plain(proc, 600, 400));
+        EXPECT_EQ(presetText(shell), juce::String::fromUTF8("Presets \xe2\x96\xbe"));
+        if (k.from != nullptr)
+            shell.choosePreset(juce::String(k.from) == "Default" ? 0 : indexOf(k.from));
+        (k.direction > 0 ? shell.nextButton : shell.prevButton).triggerClick();
+        pumpMessages(20);
+        EXPECT_EQ(presetText(shell), k.to);
+        EXPECT_EQ(qx::presetIndexMap()[&proc], juce::String(k.to) == "Default" ? 0 : indexOf(k.to));
+    }
+    EXPECT_EQ(indexOf("Aligned Room"), 11);
+    EXPECT_EQ(indexOf("Amp in the Room"), 13);
+}
+
+TEST_F(EditorShell, PresetMenu)
+{
+    RoomProcessor proc;
+    qx::ScaledEditor shell(proc, new Plain(proc, 600, 400));
+    shell.choosePreset(indexOf("Vocal Booth"));
+
+    std::vector<std::string> top;
+    std::map<std::string, std::vector<std::string>> subs;
+    std::vector<std::pair<int, std::string>> ticked;
+    const auto menu = shell.presetMenu();
+    for (juce::PopupMenu::MenuItemIterator it(menu); it.next();)
+    {
+        const auto& item = it.getItem();
+        if (item.isSeparator)
+            top.push_back("---");
+        else if (item.subMenu != nullptr)
+        {
+            top.push_back(">" + item.text.toStdString());
+            EXPECT_FALSE(item.isTicked);
+            for (juce::PopupMenu::MenuItemIterator sub(*item.subMenu); sub.next();)
+            {
+                const auto& s = sub.getItem();
+                subs[item.text.toStdString()].push_back(s.text.toStdString());
+                EXPECT_EQ(s.itemID, indexOf(s.text.toRawUTF8()) + 1) << s.text;
+                if (s.isTicked)
+                    ticked.push_back({ s.itemID, s.text.toStdString() });
+            }
+        }
+        else
+            top.push_back(item.text.toStdString() + (item.isTicked ? " (ticked)" : ""));
+    }
+    EXPECT_EQ(top, (std::vector<std::string> { "Default (as it opens)", "---", ">Drums", ">Guitar amps", ">Vocals",
+                                               ">Acoustic, strings and brass" }));
+    size_t presets = 0;
+    for (const auto& [title, items] : subs)
+        presets += items.size();
+    EXPECT_EQ(presets, 22u);
+    EXPECT_EQ(subs["Drums"].front(), "Plimo Drum Bus");
+    EXPECT_EQ(subs["Acoustic, strings and brass"].back(), "Brass Big Room");
+    EXPECT_EQ(ticked, (std::vector<std::pair<int, std::string>> { { indexOf("Vocal Booth") + 1, "Vocal Booth" } }));
+
+    shell.choosePreset(0);
+    const auto defaultMenu = shell.presetMenu();
+    juce::PopupMenu::MenuItemIterator it(defaultMenu);
+    ASSERT_TRUE(it.next());
+    EXPECT_TRUE(it.getItem().isTicked);
+    EXPECT_EQ(presetText(shell), "Default");
+}
+
+TEST_F(EditorShell, DelayedSecondApplication)
+{
+    {
+        // Two choices within 350 ms: only the second is set again, once, without a second reset.
+        RoomProcessor proc;
+        qx::ScaledEditor shell(proc, new Plain(proc, 600, 400));
+        shell.choosePreset(indexOf("Vocal Booth"));
+        shell.choosePreset(indexOf("Huge Warehouse"));
+        GestureLog log(proc);
+        pumpMessages(600);
+        EXPECT_EQ(proc.tree.getRawParameterValue("room")->load(), 4.0f);
+        const auto& warehouse = qx::presetsFor("QX Room")[(size_t)indexOf("Huge Warehouse") - 1];
+        EXPECT_EQ(log.begins.size(), warehouse.values.size());
+        EXPECT_EQ(log.begins, log.ends);
+    }
+    {
+        // "Default" resets everything once more.
+        RoomProcessor proc;
+        qx::ScaledEditor shell(proc, new Plain(proc, 600, 400));
+        shell.choosePreset(0);
+        setPlain(proc, "crush", 50);
+        pumpMessages(600);
+        EXPECT_EQ(proc.tree.getRawParameterValue("crush")->load(), 0.0f);
+    }
+    {
+        // A shell closed before its delayed call leaves the parameters alone; the bar shows the preset again.
+        RoomProcessor proc;
+        auto shell = std::make_unique<qx::ScaledEditor>(proc, new Plain(proc, 600, 400));
+        shell->choosePreset(indexOf("Vocal Booth"));
+        shell.reset();
+        setPlain(proc, "room", 3);
+        pumpMessages(600);
+        EXPECT_EQ(proc.tree.getRawParameterValue("room")->load(), 3.0f);
+        qx::ScaledEditor reopened(proc, new Plain(proc, 600, 400));
+        EXPECT_EQ(presetText(reopened), "Vocal Booth");
+    }
+}
+
+TEST_F(EditorShell, TheHostReceivesTheShellOverTheRoomEditor)
+{
+    auto proc = std::make_unique<RoomProcessor>();
+    std::unique_ptr<juce::AudioProcessorEditor> editor(proc->createEditor());
+    auto* shell = dynamic_cast<qx::ScaledEditor*>(editor.get());
+    ASSERT_NE(shell, nullptr);
+    ASSERT_NE(dynamic_cast<RoomEditor*>(shell->content.get()), nullptr);
+    EXPECT_EQ(shell->getWidth(), 884);
+    EXPECT_EQ(shell->getHeight(), 944 + 26);
+    for (auto* b : { &shell->presetButton, &shell->prevButton, &shell->nextButton, &shell->scaleButton })
+        EXPECT_EQ(b->findColour(juce::TextButton::buttonColourId), juce::Colour(qx::kPanel));
+    EXPECT_EQ(shell->presetButton.getTooltip(), "Presets");
+    EXPECT_EQ(shell->scaleButton.getTooltip(), "Window size");
+
+    // The index belongs to this processor alone: gone with it.
+    shell->choosePreset(3);
+    const void* address = static_cast<juce::AudioProcessor*>(proc.get());
+    editor.reset();
+    proc.reset();
+    EXPECT_EQ(qx::presetIndexMap().count(address), 0u);
+}
