@@ -90,20 +90,6 @@ void GestureLog::parameterGestureChanged(int index, bool starting)
     events.push_back((starting ? "[" : "]") + idOf(proc, index));
 }
 
-// One step of JUCE's Linux message loop, which has no public single-step call.
-namespace juce::detail
-{
-bool dispatchNextMessageOnSystemQueue(bool returnIfNoPendingMessages);
-}
-
-void pumpMessages(int milliseconds)
-{
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32)milliseconds;
-    while (juce::Time::getMillisecondCounter() < end)
-        if (!juce::detail::dispatchNextMessageOnSystemQueue(true))
-            juce::Thread::sleep(2);
-}
-
 juce::MouseEvent mouseAt(juce::Component& c, juce::Point<float> at)
 {
     auto source = juce::Desktop::getInstance().getMainMouseSource();

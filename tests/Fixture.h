@@ -1,4 +1,5 @@
 #pragma once
+#include "MessageLoop.h"
 #include "plugin/Processor.h"
 
 #include <gtest/gtest.h>
@@ -43,9 +44,6 @@ struct GestureLog : juce::AudioProcessorParameter::Listener
     std::vector<int> begins, ends, changed;
     RoomProcessor& proc;
 };
-
-// Runs the message loop for a while, so that timers and delayed calls fire.
-void pumpMessages(int milliseconds);
 
 // A mouse event at a point in a component's own coordinates.
 juce::MouseEvent mouseAt(juce::Component& c, juce::Point<float> at);

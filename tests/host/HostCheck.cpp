@@ -1,9 +1,13 @@
 // Loads the built plug-in bundles through JUCE's hosting classes and checks them as a host sees them.
+#include "../MessageLoop.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <iostream>
+#include <unistd.h>
 
 namespace
 {
@@ -186,6 +190,63 @@ TEST_P(Host, RendersFiniteStereo)
             }
     }
     EXPECT_GT(energy, 0.0f);
+    plugin->releaseResources();
+}
+
+namespace
+{
+long residentKiB()
+{
+    long pages = 0, resident = 0;
+    if (FILE* f = std::fopen("/proc/self/statm", "r"))
+    {
+        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2)
+            resident = 0;
+        std::fclose(f);
+    }
+    return resident * (long)sysconf(_SC_PAGESIZE) / 1024;
+}
+} // namespace
+
+TEST_P(Host, OpensAndClosesItsEditorFiftyTimesWhileAudioRuns)
+{
+    if (!GetParam().negotiatesLayoutsAndTail)
+        GTEST_SKIP() << "JUCE's LV2 host embeds editors through X11 and needs a display";
+    auto plugin = load();
+    ASSERT_NE(plugin, nullptr);
+    plugin->setPlayConfigDetails(2, 2, 48000.0, 512);
+    plugin->prepareToPlay(48000.0, 512);
+    juce::AudioBuffer<float> buffer(2, 512);
+    juce::MidiBuffer midi;
+    long afterWarmUp = 0;
+    for (int i = 0; i < 50; ++i)
+    {
+        SCOPED_TRACE(i);
+        {
+            std::unique_ptr<juce::AudioProcessorEditor> editor(plugin->createEditorIfNeeded());
+            ASSERT_NE(editor, nullptr);
+            // The host's window asks the plug-in for its view, which builds the plug-in's editor inside.
+            pumpMessages(i == 0 ? 200 : 20);
+            EXPECT_EQ(editor->getWidth(), 884);
+            EXPECT_EQ(editor->getHeight(), 944 + 26);
+        }
+        pumpMessages(10);
+        // A tone keeps playing through every open and close.
+        for (int b = 0; b < 4; ++b)
+        {
+            for (int ch = 0; ch < 2; ++ch)
+                for (int n = 0; n < 512; ++n)
+                    buffer.setSample(ch, n, 0.25f * std::sin(0.06f * (float)(n + 512 * b)));
+            plugin->processBlock(buffer, midi);
+            ASSERT_TRUE(std::isfinite(buffer.getMagnitude(0, 512)));
+        }
+        EXPECT_GT(buffer.getRMSLevel(0, 0, 512), 0.01f);
+        if (i == 9)
+            afterWarmUp = residentKiB();
+    }
+    const long growth = residentKiB() - afterWarmUp;
+    std::cout << GetParam().name << ": resident memory grew " << growth << " KiB over 40 further editors" << std::endl;
+    EXPECT_LT(growth, 4096);
     plugin->releaseResources();
 }
 
