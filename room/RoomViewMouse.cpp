@@ -86,7 +86,9 @@ void RoomView::beginHandleDrag(juce::Point<float> p)
     for (int i = 0; i < dragCount; ++i)
         dragOffsets[i] = mic(g, i) - centroid;
 
-    // Every moved microphone stays 0.3 m from the walls; the search walks in centimetres.
+    // Every moved microphone stays 0.3 m from the walls; the search walks in centimetres, at most the 60 m
+    // that bound it upwards (no room is larger), so no parameter value can make it run away.
+    constexpr int kSteps = 6000;
     auto fits = [&](float t) {
         for (int i = 0; i < dragCount; ++i)
         {
@@ -98,7 +100,7 @@ void RoomView::beginHandleDrag(juce::Point<float> p)
     };
     dragMinDist = dragStartDist;
     if (dragStartDist > 0.3f)
-        for (int k = 1;; ++k)
+        for (int k = 1; k <= kSteps; ++k)
         {
             const float t = dragStartDist - 0.01f * (float)k;
             if (!fits(t))
@@ -109,7 +111,7 @@ void RoomView::beginHandleDrag(juce::Point<float> p)
         }
     dragMaxDist = dragStartDist;
     if (dragStartDist < 60.0f)
-        for (int k = 1;; ++k)
+        for (int k = 1; k <= kSteps; ++k)
         {
             const float t = dragStartDist + 0.01f * (float)k;
             if (!fits(t))

@@ -27,7 +27,8 @@ juce::File uiScaleFile()
 float ScaledEditor::scaleFromText(const juce::String& text)
 {
     int percent = 0;
-    for (auto p = text.trim().getCharPointer(); juce::CharacterFunctions::isDigit(*p) && percent < 1000; ++p)
+    const auto trimmed = text.trim();
+    for (auto p = trimmed.getCharPointer(); juce::CharacterFunctions::isDigit(*p) && percent < 1000; ++p)
         percent = 10 * percent + (int)(*p - '0');
     return percent == 85 ? 0.85f : percent == 75 ? 0.75f : 1.0f;
 }
