@@ -48,6 +48,18 @@ protected:
         return instance;
     }
 
+    // Loaded and prepared for stereo at 48 kHz in blocks of 512.
+    std::unique_ptr<juce::AudioPluginInstance> loadPrepared()
+    {
+        auto instance = load();
+        if (instance != nullptr)
+        {
+            instance->setPlayConfigDetails(2, 2, 48000.0, 512);
+            instance->prepareToPlay(48000.0, 512);
+        }
+        return instance;
+    }
+
     std::unique_ptr<juce::AudioPluginFormat> format;
     juce::PluginDescription description;
 };
@@ -169,10 +181,8 @@ TEST_P(Host, RestoresSavedStateIntoASecondInstance)
 
 TEST_P(Host, RendersFiniteStereo)
 {
-    auto plugin = load();
+    auto plugin = loadPrepared();
     ASSERT_NE(plugin, nullptr);
-    plugin->setPlayConfigDetails(2, 2, 48000.0, 512);
-    plugin->prepareToPlay(48000.0, 512);
     juce::AudioBuffer<float> buffer(2, 512);
     juce::MidiBuffer midi;
     float energy = 0;
@@ -212,10 +222,8 @@ TEST_P(Host, OpensAndClosesItsEditorFiftyTimesWhileAudioRuns)
 {
     if (!GetParam().negotiatesLayoutsAndTail)
         GTEST_SKIP() << "JUCE's LV2 host embeds editors through X11 and needs a display";
-    auto plugin = load();
+    auto plugin = loadPrepared();
     ASSERT_NE(plugin, nullptr);
-    plugin->setPlayConfigDetails(2, 2, 48000.0, 512);
-    plugin->prepareToPlay(48000.0, 512);
     juce::AudioBuffer<float> buffer(2, 512);
     juce::MidiBuffer midi;
     long afterWarmUp = 0;
