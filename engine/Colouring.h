@@ -25,7 +25,7 @@ struct Colouring
 
     Colouring();
     void reset() noexcept;
-    // Redesigns only what moved past its threshold; a design allocates a coefficient object.
+    // Redesigns only what moved past its threshold, in place.
     void design(int micType, float lowCut, float highCut, double fs);
 
     float process(int channel, float y, bool lowCutOn, bool highCutOn) noexcept

@@ -194,7 +194,7 @@ TEST(BlockDriver, NonFiniteInputIsHeardAsSilence)
 
 TEST(BlockDriver, EveryHostRateAndBlockSizeRendersFiniteBoundedAudio)
 {
-    for (double fs : { 22050.0, 44100.0, 48000.0, 88200.0, 96000.0, 176400.0, 192000.0 })
+    for (double fs : { 8000.0, 11025.0, 16000.0, 22050.0, 44100.0, 48000.0, 88200.0, 96000.0, 176400.0, 192000.0, 384000.0 })
         for (int block : { 1, 7, 64, 511, 4096, 8192, -1 })
         {
             SCOPED_TRACE(testing::Message() << fs << " Hz, block " << block);
@@ -224,5 +224,85 @@ TEST(BlockDriver, EveryHostRateAndBlockSizeRendersFiniteBoundedAudio)
                 }
             EXPECT_LT(peak, 8.0f);
             EXPECT_GT(peak, 0.001f);
+            // A steady input gives a steady level: no burst anywhere once the room is running.
+            const int settled = n / 2;
+            EXPECT_LT(measure::rms(buffer.getReadPointer(0, settled), n - settled), 4 * 0.5f / std::sqrt(3.0f));
+        }
+}
+
+TEST(BlockDriver, MicrophoneTypesStayStableAtLowRates)
+{
+    // Every colouring (and both cuts at their extremes) at the rates where the designs reach Nyquist.
+    for (double fs : { 8000.0, 11025.0, 16000.0 })
+        for (int type = 0; type < 3; ++type)
+            for (const auto& [lowCut, highCut] : { std::pair { 30.0f, 20000.0f }, { 600.0f, 2000.0f } })
+            {
+                SCOPED_TRACE(testing::Message() << fs << " Hz, type " << type << ", cuts " << lowCut << "/" << highCut);
+                Rig rig(fs, 256);
+                rig.set("mictype", (float)type);
+                rig.set("lowcut", lowCut);
+                rig.set("highcut", highCut);
+                auto buffer = noise((int)fs, 14, 0.5f);
+                rig.render(buffer);
+                float peak = 0;
+                for (int ch = 0; ch < 2; ++ch)
+                    for (int i = 0; i < buffer.getNumSamples(); ++i)
+                        peak = std::max(peak, std::isfinite(buffer.getSample(ch, i)) ? std::abs(buffer.getSample(ch, i)) : 1e30f);
+                EXPECT_LT(peak, 4.0f);
+                EXPECT_GT(measure::rms(buffer.getReadPointer(0, (int)fs / 2), (int)fs / 2), 0.005f);
+            }
+}
+
+TEST(BlockDriver, MonoInputAtEveryRate)
+{
+    for (double fs : { 8000.0, 44100.0, 384000.0 })
+        for (int block : { 1, 333, 8192 })
+        {
+            SCOPED_TRACE(testing::Message() << fs << " Hz, block " << block);
+            RoomProcessor proc;
+            proc.setPlayConfigDetails(1, 2, fs, block);
+            proc.prepareToPlay(fs, block);
+            const int n = (int)(fs * (block == 1 ? 0.05 : 0.3));
+            auto buffer = noise(n, 15, 0.5f);
+            buffer.clear(1, 0, n);
+            juce::MidiBuffer midi;
+            for (int start = 0; start < n; start += block)
+            {
+                juce::AudioBuffer<float> view(buffer.getArrayOfWritePointers(), 2, start, std::min(block, n - start));
+                proc.processBlock(view, midi);
+            }
+            for (int ch = 0; ch < 2; ++ch)
+            {
+                EXPECT_TRUE(std::isfinite(buffer.getMagnitude(ch, 0, n)));
+                EXPECT_LT(buffer.getMagnitude(ch, 0, n), 8.0f);
+                EXPECT_GT(measure::rms(buffer.getReadPointer(ch, n / 2), n - n / 2), 0.005f);
+            }
+        }
+}
+
+TEST(BlockDriver, NonFiniteParameterValuesAreContained)
+{
+    // Each parameter in turn goes NaN or infinite while audio runs (through the host's setter, and written
+    // straight into the value as a careless wrapper might); then it returns to its default.
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    for (const char* id : RoomProcessor::kIds)
+        for (const float bad : { nan, inf, -inf })
+        {
+            SCOPED_TRACE(testing::Message() << id << " = " << bad);
+            Rig rig(48000, 512);
+            auto& param = rig.param(id);
+            auto buffer = noise(48000 / 2, 16, 0.25f);
+            if (std::isnan(bad))
+                param.setValueNotifyingHost(bad);
+            rig->tree.getRawParameterValue(id)->store(bad);
+            rig.render(buffer);
+            EXPECT_TRUE(std::isfinite(buffer.getMagnitude(0, 0, buffer.getNumSamples())));
+            EXPECT_TRUE(std::isfinite(buffer.getMagnitude(1, 0, buffer.getNumSamples())));
+
+            param.setValueNotifyingHost(param.getDefaultValue());
+            auto after = noise(48000 / 2, 17, 0.25f);
+            rig.render(after);
+            EXPECT_TRUE(std::isfinite(after.getMagnitude(0, 0, after.getNumSamples())));
+            EXPECT_GT(measure::rms(after.getReadPointer(0, 12000), 12000), 0.01f);
         }
 }

@@ -49,11 +49,16 @@ TEST(Colouring, MicrophoneTypesByMeasuredResponse)
 
 TEST(Colouring, CutsAndTheirRedesignThresholds)
 {
+    // Designs are written in place; what a redesign changes is the coefficients' values.
+    auto values = [](const juce::dsp::IIR::Filter<float>& f) {
+        const auto& k = f.coefficients->coefficients;
+        return std::vector<float>(k.begin(), k.end());
+    };
     Colouring c;
     c.design(0, 200, 5000, 48000);
-    auto* lowBefore = c.lowCutFilter[0].coefficients.get();
-    auto* highBefore = c.highCutFilter[0].coefficients.get();
-    const auto micBefore = c.micEq[0][0].coefficients.get();
+    const auto lowBefore = values(c.lowCutFilter[0]);
+    const auto highBefore = values(c.highCutFilter[0]);
+    const auto micBefore = values(c.micEq[0][0]);
 
     // Corner gains of the cuts: about -3 dB at their frequencies.
     Colouring flat;
@@ -64,12 +69,15 @@ TEST(Colouring, CutsAndTheirRedesignThresholds)
     EXPECT_NEAR(atHigh, -3.0, 0.1);
 
     c.design(0, 200.5f, 5004, 48000);
-    EXPECT_EQ(c.lowCutFilter[0].coefficients.get(), lowBefore);
-    EXPECT_EQ(c.highCutFilter[0].coefficients.get(), highBefore);
-    EXPECT_EQ(c.micEq[0][0].coefficients.get(), micBefore);
+    EXPECT_EQ(values(c.lowCutFilter[0]), lowBefore);
+    EXPECT_EQ(values(c.highCutFilter[0]), highBefore);
+    EXPECT_EQ(values(c.micEq[0][0]), micBefore);
     c.design(0, 200.6f, 5006, 48000);
-    EXPECT_NE(c.lowCutFilter[0].coefficients.get(), lowBefore);
-    EXPECT_NE(c.highCutFilter[0].coefficients.get(), highBefore);
+    EXPECT_NE(values(c.lowCutFilter[0]), lowBefore);
+    EXPECT_NE(values(c.highCutFilter[0]), highBefore);
+    // Both channels share each design.
+    EXPECT_EQ(values(c.lowCutFilter[1]), values(c.lowCutFilter[0]));
+    EXPECT_EQ(c.highCutFilter[1].coefficients.get(), c.highCutFilter[0].coefficients.get());
     EXPECT_FLOAT_EQ(c.lastHighCut, 5006);
 }
 

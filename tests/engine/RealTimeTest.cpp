@@ -1,24 +1,40 @@
-// Counts heap allocations and mutex locks made on the rendering thread while processBlock runs.
+// Counts heap calls (operator new, malloc, calloc, realloc, aligned allocation, free) and mutex locks made on
+// the rendering thread while processBlock runs.
 #include "Fixture.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cstdlib>
 #include <dlfcn.h>
 #include <new>
 #include <pthread.h>
+
+extern "C"
+{
+void* __libc_malloc(std::size_t);
+void* __libc_calloc(std::size_t, std::size_t);
+void* __libc_realloc(void*, std::size_t);
+void* __libc_memalign(std::size_t, std::size_t);
+void __libc_free(void*);
+}
 
 namespace
 {
 thread_local bool watching = false;
 std::atomic<int> allocations { 0 }, locks { 0 };
 
-void* counted(std::size_t size)
+void note()
 {
     if (watching)
         ++allocations;
-    if (void* p = std::malloc(size == 0 ? 1 : size))
+}
+
+void* counted(std::size_t size)
+{
+    note();
+    if (void* p = __libc_malloc(size == 0 ? 1 : size))
         return p;
     throw std::bad_alloc();
 }
@@ -30,12 +46,46 @@ struct Watch
 };
 } // namespace
 
+// JUCE's HeapBlock calls malloc and free directly, so the C allocator is watched as well as operator new.
+extern "C" void* malloc(std::size_t size)
+{
+    note();
+    return __libc_malloc(size);
+}
+extern "C" void* calloc(std::size_t n, std::size_t size)
+{
+    note();
+    return __libc_calloc(n, size);
+}
+extern "C" void* realloc(void* p, std::size_t size)
+{
+    note();
+    return __libc_realloc(p, size);
+}
+extern "C" void* aligned_alloc(std::size_t alignment, std::size_t size)
+{
+    note();
+    return __libc_memalign(alignment, size);
+}
+extern "C" int posix_memalign(void** out, std::size_t alignment, std::size_t size)
+{
+    note();
+    *out = __libc_memalign(alignment, size);
+    return *out != nullptr ? 0 : ENOMEM;
+}
+extern "C" void free(void* p)
+{
+    if (p != nullptr)
+        note();
+    __libc_free(p);
+}
+
 void* operator new(std::size_t size) { return counted(size); }
 void* operator new[](std::size_t size) { return counted(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p) noexcept { free(p); }
+void operator delete[](void* p) noexcept { free(p); }
+void operator delete(void* p, std::size_t) noexcept { free(p); }
+void operator delete[](void* p, std::size_t) noexcept { free(p); }
 
 extern "C" int pthread_mutex_lock(pthread_mutex_t* m)
 {
@@ -46,7 +96,7 @@ extern "C" int pthread_mutex_lock(pthread_mutex_t* m)
     return real(m);
 }
 
-TEST(RealTime, AutomatingEverythingButTheFilterDesignsNeitherAllocatesNorLocks)
+TEST(RealTime, AutomatingEverythingNeitherAllocatesNorLocks)
 {
     Rig rig(48000, 256);
     juce::AudioBuffer<float> buffer(2, 256);
@@ -63,14 +113,9 @@ TEST(RealTime, AutomatingEverythingButTheFilterDesignsNeitherAllocatesNorLocks)
         rig->processBlock(buffer, midi);
     }
 
-    std::vector<juce::RangedAudioParameter*> automated;
+    std::vector<juce::AudioProcessorParameter*> automated;
     for (auto* p : rig->getParameters())
-    {
-        auto* ranged = dynamic_cast<juce::RangedAudioParameter*>(p);
-        const auto id = ranged->getParameterID();
-        if (id != "mictype" && id != "lowcut" && id != "highcut")
-            automated.push_back(ranged);
-    }
+        automated.push_back(p);
 
     allocations = 0;
     locks = 0;
@@ -85,14 +130,17 @@ TEST(RealTime, AutomatingEverythingButTheFilterDesignsNeitherAllocatesNorLocks)
     EXPECT_EQ(allocations.load(), 0);
     EXPECT_EQ(locks.load(), 0);
 
-    // The counters do see what they watch.
+    // The counters do see what they watch: new and delete, malloc, realloc and free, a lock.
     {
         Watch watch;
         auto* p = new int(3);
         delete p;
+        void* m = std::malloc(16);
+        m = std::realloc(m, 64);
+        std::free(m);
         juce::CriticalSection cs;
         const juce::ScopedLock sl(cs);
     }
-    EXPECT_EQ(allocations.load(), 1);
+    EXPECT_EQ(allocations.load(), 5);
     EXPECT_EQ(locks.load(), 1);
 }
