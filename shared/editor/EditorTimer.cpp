@@ -63,6 +63,9 @@ void Editor::timerCallback()
     {
         const float level = std::max(v, 0.0f);
         meterValue = meterValue < level ? level : 0.8f * meterValue + 0.2f * level;
+        // The release only approaches silence; below a twentieth of a decibel it is silence.
+        if (meterValue < 0.05f)
+            meterValue = 0.0f;
     }
 
     if (meters.empty() && knobMeters.empty() && knobLevels.empty() && knobThresholds.empty())

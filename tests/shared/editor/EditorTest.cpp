@@ -238,6 +238,15 @@ TEST(Editor, MeterRisesAtOnceAndReleasesByAFifthPerTick)
     EXPECT_FLOAT_EQ(p->meterValue, 48.0f);
     p->timerCallback();
     EXPECT_NEAR(p->meterValue, 38.4f, 1e-4f);
+    // After a burst, silence reads as silence ("-inf dB") within about a second, not "-60.0 dB" for good.
+    int ticks = 2;
+    while (p->meterValue > 0.0f && ticks < 200)
+    {
+        p->timerCallback();
+        ++ticks;
+    }
+    EXPECT_EQ(p->meterValue, 0.0f);
+    EXPECT_LE(ticks, 40);
 
     Kinds k;
     float source = -5.0f;
