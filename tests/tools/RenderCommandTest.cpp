@@ -12,10 +12,12 @@ struct Run
     juce::String output; // stdout and stderr together
 };
 
-Run run(const juce::File& dir, const juce::StringArray& args)
+// environment: "NAME=value " words put before the command, or empty.
+Run run(const juce::File& dir, const juce::StringArray& args, const juce::String& environment = {})
 {
     // Through a shell so the working folder is the test's own.
-    juce::String command = "cd " + dir.getFullPathName().quoted() + " && " + juce::String(QX_RENDER_PATH).quoted();
+    juce::String command = "cd " + dir.getFullPathName().quoted() + " && " + environment +
+                           juce::String(QX_RENDER_PATH).quoted();
     for (const auto& a : args)
         command << " " << a.quoted();
     juce::ChildProcess child;
@@ -178,4 +180,22 @@ TEST_F(RenderCommand, RefusesBadRequestsWithOneClearLine)
     }
     dir.getChildFile("take.wav").loadFileAsData(after);
     EXPECT_EQ(after, original);
+}
+
+TEST_F(RenderCommand, ABrokenRenderIsNeverReportedAsSuccess)
+{
+    // A NaN injected into the processor's first block, for a file and for an impulse response.
+    for (const auto& args : { juce::StringArray { "take.wav", "room.wav" }, juce::StringArray { "--ir", "ir.wav", "--plot", "ir.png" } })
+    {
+        SCOPED_TRACE(args.joinIntoString(" "));
+        const auto r = run(dir, args, "QX_RENDER_TEST_FAULT=nan ");
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_TRUE(r.output.startsWith("qx-room-render: the processor produced a non-finite sample")) << r.output;
+        EXPECT_TRUE(r.output.contains("at 0.000 s; nothing was written")) << r.output;
+        EXPECT_EQ(r.output.trim().indexOfChar('\n'), -1) << r.output;
+        // Nothing beside the input: no output, no temporary file.
+        EXPECT_EQ(dir.findChildFiles(juce::File::findFiles, false).size(), 1);
+    }
+    // And without the fault the same file renders.
+    EXPECT_EQ(run(dir, { "take.wav", "room.wav" }).exitCode, 0);
 }

@@ -53,6 +53,8 @@ int renderImpulse(const Options& o)
     const auto g = proc.geo();
     const double length = o.tailSeconds.value_or(std::min(8.0, 1.2 * std::max({ g.rt60[0], g.rt60[1], g.rt60[2] }) + 0.2));
     const auto ir = render::impulseResponse(proc, fs, o.blockSize, length);
+    if (const int at = render::firstNonFiniteFrame(ir); at >= 0)
+        return fail(render::nonFiniteError(at, fs));
     const auto cwd = juce::File::getCurrentWorkingDirectory();
     if (o.irOutput.isNotEmpty())
         if (const auto error = render::writeWav(ir, fs, cwd.getChildFile(o.irOutput)); error.isNotEmpty())

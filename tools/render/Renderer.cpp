@@ -5,6 +5,7 @@
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <filesystem>
+#include <limits>
 #include <ostream>
 
 namespace render
@@ -43,22 +44,53 @@ double appendTail(RoomProcessor& proc, juce::AudioBuffer<float>& block, std::opt
     return (double)done / fs;
 }
 
+// The command test's way to make the processor fail: a NaN in the first block rendered.
+void injectTestFault(juce::AudioBuffer<float>& block)
+{
+    static const bool on = juce::SystemStats::getEnvironmentVariable("QX_RENDER_TEST_FAULT", {}) == "nan";
+    if (on)
+        block.setSample(0, 0, std::numeric_limits<float>::quiet_NaN());
+}
+
+// Peak and RMS of everything written, and where the first non-finite sample came (it must not hide in them).
 struct Level
 {
     float peak = 0;
     double energy = 0;
-    int64_t samples = 0;
+    int64_t samples = 0, frames = 0, firstNonFinite = -1;
     void add(const juce::AudioBuffer<float>& b)
     {
-        peak = std::max(peak, b.getMagnitude(0, b.getNumSamples()));
+        if (const int at = firstNonFiniteFrame(b); at >= 0 && firstNonFinite < 0)
+            firstNonFinite = frames + at;
         for (int ch = 0; ch < b.getNumChannels(); ++ch)
             for (int i = 0; i < b.getNumSamples(); ++i)
-                energy += (double)b.getSample(ch, i) * b.getSample(ch, i);
+            {
+                const float v = b.getSample(ch, i);
+                peak = std::max(peak, std::abs(v));
+                energy += (double)v * v;
+            }
         samples += (int64_t)b.getNumSamples() * b.getNumChannels();
+        frames += b.getNumSamples();
     }
+    bool finite() const { return firstNonFinite < 0; }
     float rms() const { return samples > 0 ? (float)std::sqrt(energy / (double)samples) : 0.0f; }
 };
 } // namespace
+
+int firstNonFiniteFrame(const juce::AudioBuffer<float>& audio)
+{
+    for (int i = 0; i < audio.getNumSamples(); ++i)
+        for (int ch = 0; ch < audio.getNumChannels(); ++ch)
+            if (!std::isfinite(audio.getSample(ch, i)))
+                return i;
+    return -1;
+}
+
+juce::String nonFiniteError(int64_t frame, double fs)
+{
+    return "the processor produced a non-finite sample (NaN or infinity) at " + juce::String((double)frame / fs, 3) +
+           " s; nothing was written";
+}
 
 juce::String configure(RoomProcessor& proc, const Options& options)
 {
@@ -154,7 +186,7 @@ juce::String renderFile(const Options& options, Result& result, const ProgressFn
     bool writeFailed = false;
     auto sink = [&](const juce::AudioBuffer<float>& b) {
         level.add(b);
-        writeFailed |= !writer->writeFromAudioSampleBuffer(b, 0, b.getNumSamples());
+        writeFailed |= !level.finite() || !writer->writeFromAudioSampleBuffer(b, 0, b.getNumSamples());
     };
 
     juce::AudioBuffer<float> block(2, options.blockSize);
@@ -167,11 +199,16 @@ juce::String renderFile(const Options& options, Result& result, const ProgressFn
         view.clear();
         reader->read(&view, 0, n, pos, true, inputs > 1);
         proc.processBlock(view, midi);
+        if (pos == 0)
+            injectTestFault(view);
         sink(view);
         progress((double)(pos + n) / (double)std::max<int64_t>(total, 1));
     }
-    result.tailSeconds = appendTail(proc, block, options.tailSeconds, fs, sink);
+    if (!writeFailed)
+        result.tailSeconds = appendTail(proc, block, options.tailSeconds, fs, sink);
     writer.reset();
+    if (!level.finite())
+        return nonFiniteError(level.firstNonFinite, fs); // the temporary file goes with it
     if (writeFailed || !temp.overwriteTargetFileWithTemporary())
         return "cannot write '" + options.output + "'";
 
@@ -199,6 +236,7 @@ juce::AudioBuffer<float> impulseResponse(RoomProcessor& proc, double fs, int blo
     block.setSample(1, 0, 1.0f);
     juce::MidiBuffer midi;
     proc.processBlock(block, midi);
+    injectTestFault(block);
     append(block);
     appendTail(proc, block, tailSeconds, fs, append);
     return ir;

@@ -25,6 +25,10 @@ juce::String renderFile(const Options& options, Result& result, const ProgressFn
 juce::AudioBuffer<float> impulseResponse(RoomProcessor& proc, double fs, int blockSize,
                                          std::optional<double> tailSeconds);
 
+// The first frame holding a NaN or infinity, or -1; and the one-line error that reports it.
+int firstNonFiniteFrame(const juce::AudioBuffer<float>& audio);
+juce::String nonFiniteError(int64_t frame, double fs);
+
 // Writes a 24-bit stereo WAV; returns a one-line error, or an empty string.
 juce::String writeWav(const juce::AudioBuffer<float>& audio, double fs, const juce::File& file);
 
