@@ -145,3 +145,8 @@ void RoomProcessor::renderRun(float* left, float* right, int blockStart, int n, 
         }
     input.inputWrite = (writePos + n) & input.inputMask;
 }
+
+RoomProcessor::Levels RoomProcessor::levels() const noexcept
+{
+    return { early.earlyTime, { early.energy[0], early.energy[1] }, tail.reverbEnergy, tail.lateSendTarget, wetNormTarget };
+}

@@ -48,6 +48,14 @@ public:
     void setStateInformation(const void*, int) override;
     bool isBusesLayoutSupported(const BusesLayout&) const override;
 
+    // The level chain of the last block rendered: what the early part, the tail and the wet normalisation
+    // were given (for measurements; read it on the thread that renders).
+    struct Levels
+    {
+        float earlyTime, earlyEnergy[2], reverbEnergy, lateSend, wetNorm;
+    };
+    Levels levels() const noexcept;
+
     static juce::AudioProcessorValueTreeState::ParameterLayout layout();
     static const RoomDef& room(int index);
     Geo geo() const;

@@ -306,3 +306,41 @@ TEST(BlockDriver, NonFiniteParameterValuesAreContained)
             EXPECT_GT(measure::rms(after.getReadPointer(0, 12000), 12000), 0.01f);
         }
 }
+
+TEST(BlockDriver, EveryParameterAtItsExtremesTogether)
+{
+    struct Case
+    {
+        const char* what;
+        float normalised; // every parameter at this end of its range
+        std::initializer_list<std::pair<const char*, float>> also;
+    };
+    const Case cases[] = {
+        { "all minima", 0.0f, {} },
+        { "all maxima", 1.0f, {} },
+        { "the heaviest room, crushed", 1.0f, { { "bypass", 0 }, { "room", 4 }, { "size", 135 }, { "surface", 2 }, { "crush", 100 }, { "mix", 100 } } },
+    };
+    for (const auto& k : cases)
+    {
+        SCOPED_TRACE(k.what);
+        Rig rig(48000, 512);
+        for (auto* p : rig->getParameters())
+            p->setValueNotifyingHost(k.normalised);
+        for (const auto& [id, v] : k.also)
+            rig.set(id, v);
+        auto buffer = noise(48000, 18, 0.5f);
+        rig.render(buffer);
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            EXPECT_TRUE(std::isfinite(buffer.getMagnitude(ch, 0, buffer.getNumSamples())));
+            EXPECT_LT(buffer.getMagnitude(ch, 0, buffer.getNumSamples()), 8.0f);
+        }
+
+        for (auto* p : rig->getParameters())
+            p->setValueNotifyingHost(p->getDefaultValue());
+        auto after = noise(48000, 19, 0.25f);
+        rig.render(after);
+        EXPECT_TRUE(std::isfinite(after.getMagnitude(0, 0, after.getNumSamples())));
+        EXPECT_GT(measure::rms(after.getReadPointer(0, 24000), 24000), 0.01f);
+    }
+}
