@@ -15,11 +15,10 @@ if(QX_SANITIZE)
     list(FILTER QX_UNIT_TEST_SOURCES EXCLUDE REGEX "RealTimeTest\\.cpp$")
 endif()
 
-add_executable(qx_tests tests/Main.cpp tests/Fixture.cpp tools/analysis/Decay.cpp tools/artwork/RoomPhoto.cpp
-    tools/artwork/Materials.cpp ${QX_UNIT_TEST_SOURCES})
+add_executable(qx_tests tests/Main.cpp tests/Fixture.cpp ${QX_UNIT_TEST_SOURCES})
 target_include_directories(qx_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests)
 qx_use_plugin_code(qx_tests)
-target_link_libraries(qx_tests PRIVATE GTest::gtest GTest::gmock ${CMAKE_DL_LIBS})
+target_link_libraries(qx_tests PRIVATE qx_analysis qx_artwork_pictures GTest::gtest GTest::gmock ${CMAKE_DL_LIBS})
 add_dependencies(qx_tests qx_room_au)
 target_compile_definitions(qx_tests PRIVATE QX_AU_LIBRARY="$<TARGET_FILE:qx_room_au>")
 

@@ -1,11 +1,19 @@
+# What the tools share with the tests: the decay analysis, and the artwork's scenes and cut-outs.
+add_library(qx_analysis STATIC tools/analysis/Decay.cpp)
+qx_use_plugin_code(qx_analysis)
+add_library(qx_artwork_pictures STATIC tools/artwork/RoomPhoto.cpp tools/artwork/Materials.cpp tools/artwork/Cutouts.cpp)
+qx_use_plugin_code(qx_artwork_pictures)
+qx_sanitize(qx_analysis)
+qx_sanitize(qx_artwork_pictures)
+
 # The offline renderer, the product's command-line face.
 add_executable(qx-room-render
     tools/render/Main.cpp
     tools/render/Options.cpp
     tools/render/Renderer.cpp
-    tools/render/Plot.cpp
-    tools/analysis/Decay.cpp)
+    tools/render/Plot.cpp)
 qx_use_plugin_code(qx-room-render)
+target_link_libraries(qx-room-render PRIVATE qx_analysis)
 
 if(NOT QX_SANITIZE)
     add_executable(qx_tool_tests tests/Main.cpp tests/tools/RenderCommandTest.cpp)
@@ -17,9 +25,6 @@ if(NOT QX_SANITIZE)
 endif()
 
 # The artwork generator; scripts/artwork.sh runs it to refresh resources/.
-add_executable(qx-artwork
-    tools/artwork/Main.cpp
-    tools/artwork/RoomPhoto.cpp
-    tools/artwork/Materials.cpp
-    tools/artwork/Cutouts.cpp)
+add_executable(qx-artwork tools/artwork/Main.cpp)
 qx_use_plugin_code(qx-artwork)
+target_link_libraries(qx-artwork PRIVATE qx_artwork_pictures)

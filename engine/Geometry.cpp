@@ -54,7 +54,7 @@ RoomProcessor::Geo RoomProcessor::geo() const
 
     g.micMode = truncated(value(pMics), 0, 2);
     g.numMics = g.micMode < 2 ? 2 : 1;
-    g.cardioid = value(pPattern) > 0.5f || g.micMode == 1 || truncated(value(pMicType), 0, 2) == 2;
+    g.cardioid = !patternMatters(g.micMode, truncated(value(pMicType), 0, 2)) || value(pPattern) > 0.5f;
 
     g.srcX = placed(value(pSx), g.width);
     g.srcY = placed(value(pSy), g.depth);

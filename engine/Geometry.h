@@ -24,6 +24,10 @@ struct RoomGeometry
     bool cardioid = false;
 };
 
+// The pickup pattern is a choice only for a spaced pair or a single microphone of a type that has both:
+// an XY pair and a dynamic microphone are always cardioid. The engine and the panel's enable rule share it.
+inline bool patternMatters(int micMode, int micType) { return micMode != 1 && micType != 2; }
+
 namespace acoustics
 {
 constexpr float kSpeedOfSound = 343.0f;

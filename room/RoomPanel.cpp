@@ -20,13 +20,11 @@ std::unique_ptr<qx::Editor> makeRoomPanel(RoomProcessor& processor)
         crush->knob->repaint();
     }
 
-    // The pattern only matters for a spaced pair or mono with a condenser or pencil.
     auto& tree = processor.tree;
     panel->enableWhen.push_back({ "pattern",
                                   [&tree] {
-                                      const int mics = (int)tree.getRawParameterValue("mics")->load();
-                                      const int type = (int)tree.getRawParameterValue("mictype")->load();
-                                      return mics != 1 && type != 2;
+                                      return patternMatters((int)tree.getRawParameterValue("mics")->load(),
+                                                            (int)tree.getRawParameterValue("mictype")->load());
                                   },
                                   -1 });
     return panel;

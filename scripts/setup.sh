@@ -9,7 +9,7 @@ CACHE="${QX_CACHE:-$HOME/.cache/qx-room}"
 JUCE_DIR="$CACHE/juce-8.0.6"
 
 packages=(
-  build-essential cmake ninja-build pkg-config dpkg-dev ccache
+  build-essential cmake ninja-build pkg-config dpkg-dev ccache clang-format-14
   libgtest-dev libgmock-dev libbenchmark-dev
   libasound2-dev libjack-jackd2-dev libfreetype-dev libfontconfig1-dev
   libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxext-dev libgl-dev

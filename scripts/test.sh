@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
-# The whole test suite: a Release build with every test (the host check of the built bundles among them),
-# then the unit tests again under AddressSanitizer and UndefinedBehaviorSanitizer.
+# The whole test suite: the formatting check, a Release build with every test (the host check of the built
+# bundles among them; a warning in the project's own sources fails the build), then the unit tests again under
+# AddressSanitizer and UndefinedBehaviorSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 # Fresh clones in other folders share the compiler cache.
 export CCACHE_BASEDIR="$PWD"
 
 bash scripts/setup.sh
+bash scripts/format.sh --check
 jobs=$(nproc)
 
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release

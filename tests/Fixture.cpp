@@ -155,3 +155,13 @@ void setPlain(RoomProcessor& proc, const char* id, float plainValue)
     auto* p = proc.tree.getParameter(id);
     p->setValueNotifyingHost(p->convertTo0to1(plainValue));
 }
+
+float plainValue(RoomProcessor& proc, const char* id) { return proc.tree.getRawParameterValue(id)->load(); }
+
+RoomProcessor::Geo geometryAt(Settings settings)
+{
+    RoomProcessor proc;
+    for (const auto& [id, v] : settings)
+        setPlain(proc, id, v);
+    return proc.geo();
+}

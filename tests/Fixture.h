@@ -31,6 +31,12 @@ struct Rig
     int blockSize;
 };
 
+// Plain parameter values by ID.
+using Settings = std::initializer_list<std::pair<const char*, float>>;
+
+// The room geometry at a setting, from a processor that is never prepared for audio.
+RoomProcessor::Geo geometryAt(Settings settings);
+
 // Records every value change and gesture a host would see, in order.
 struct GestureLog : juce::AudioProcessorParameter::Listener
 {
@@ -64,3 +70,4 @@ void savePicture(const juce::Image& image, const char* name);
 bool nearColour(juce::Colour a, uint32_t expected, int tolerance = 6);
 ::testing::AssertionResult pixelIs(const juce::Image& image, int x, int y, uint32_t expected, int tolerance = 6);
 void setPlain(RoomProcessor& proc, const char* id, float plainValue);
+float plainValue(RoomProcessor& proc, const char* id);

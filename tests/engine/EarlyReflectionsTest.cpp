@@ -7,13 +7,13 @@
 
 namespace
 {
-EarlyReflections controlledAt(std::initializer_list<std::pair<const char*, float>> settings, float earlyGain = 1)
+EarlyReflections controlledAt(Settings settings, float earlyGain = 1)
 {
-    Rig rig;
+    bool aligned = false;
     for (const auto& [id, v] : settings)
-        rig.set(id, v);
+        aligned = aligned || (std::string(id) == "align" && v > 0.5f);
     EarlyReflections e;
-    e.control(rig->geo(), 48000.0, rig.get("align") > 0.5f, earlyGain);
+    e.control(geometryAt(settings), 48000.0, aligned, earlyGain);
     return e;
 }
 
@@ -133,7 +133,7 @@ TEST(EarlyReflections, RenderMatchesTheStraightforwardForm)
     InputHistory history;
     history.prepare(48000.0, 0.8);
     EarlyReflections e;
-    e.control(Rig()->geo(), 48000.0, false, 1.0f);
+    e.control(geometryAt({}), 48000.0, false, 1.0f);
     e.jumpToTargets();
     for (int k = 0; k < 63; ++k)
     {

@@ -2,26 +2,10 @@
 
 #include <gtest/gtest.h>
 
-namespace
-{
-struct Setting
-{
-    const char* id;
-    float value;
-};
-
-RoomProcessor::Geo geoAt(std::initializer_list<Setting> settings)
-{
-    Rig rig;
-    for (const auto& s : settings)
-        rig.set(s.id, s.value);
-    return rig->geo();
-}
-} // namespace
 
 TEST(Geometry, DefaultStudio)
 {
-    const auto g = geoAt({});
+    const auto g = geometryAt({});
     EXPECT_FLOAT_EQ(g.width, 7);
     EXPECT_FLOAT_EQ(g.depth, 5);
     EXPECT_FLOAT_EQ(g.height, 3.2f);
@@ -45,11 +29,11 @@ TEST(Geometry, DefaultStudio)
 
 TEST(Geometry, ReverberationTimesAndTheirLimits)
 {
-    const auto boothDead = geoAt({ { "room", 0 }, { "surface", 0 } });
+    const auto boothDead = geometryAt({ { "room", 0 }, { "surface", 0 } });
     EXPECT_NEAR(boothDead.rt60[1], 0.066, 0.001);
     EXPECT_FLOAT_EQ(boothDead.rt60[2], 0.05f);
 
-    const auto warehouseLive = geoAt({ { "room", 4 }, { "surface", 2 }, { "size", 135 } });
+    const auto warehouseLive = geometryAt({ { "room", 4 }, { "surface", 2 }, { "size", 135 } });
     EXPECT_FLOAT_EQ(warehouseLive.rt60[0], 12.0f);
     EXPECT_FLOAT_EQ(warehouseLive.width, 27.0f);
 }
@@ -59,7 +43,7 @@ TEST(Geometry, ObjectsKeepClearOfWallsAndCeiling)
     struct Case
     {
         const char* what;
-        std::initializer_list<Setting> settings;
+        Settings settings;
         std::function<void(const RoomProcessor::Geo&)> check;
     };
     const Case cases[] = {
@@ -99,7 +83,7 @@ TEST(Geometry, ObjectsKeepClearOfWallsAndCeiling)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.what);
-        c.check(geoAt(c.settings));
+        c.check(geometryAt(c.settings));
     }
 }
 

@@ -4,14 +4,6 @@
 
 namespace
 {
-RoomProcessor::Geo geoWith(std::initializer_list<std::pair<const char*, float>> settings)
-{
-    Rig rig;
-    for (const auto& [id, v] : settings)
-        rig.set(id, v);
-    return rig->geo();
-}
-
 Tail structured(const RoomProcessor::Geo& g, double fs = 48000.0)
 {
     Tail t;
@@ -23,7 +15,7 @@ Tail structured(const RoomProcessor::Geo& g, double fs = 48000.0)
 
 TEST(Tail, StudioLineAndDiffuserLengths)
 {
-    const auto t = structured(geoWith({}));
+    const auto t = structured(geometryAt({}));
     const int32_t lines[16] = { 337, 371, 393, 435, 455, 497, 541, 573, 627, 657, 719, 785, 827, 905, 965, 1055 };
     const int32_t diffusers[4] = { 91, 151, 241, 335 };
     for (int j = 0; j < 16; ++j)
@@ -36,34 +28,34 @@ TEST(Tail, StudioLineAndDiffuserLengths)
 
 TEST(Tail, SmallRoomsSitOnTheLengthLimits)
 {
-    const auto studio = structured(geoWith({}));
+    const auto studio = structured(geometryAt({}));
     for (float size : { 75.0f, 100.0f, 135.0f })
     {
-        const auto booth = structured(geoWith({ { "room", 0 }, { "size", size } }));
+        const auto booth = structured(geometryAt({ { "room", 0 }, { "size", size } }));
         EXPECT_TRUE(std::equal(booth.fdnLength, booth.fdnLength + 16, studio.fdnLength)) << size;
     }
-    const auto studio129 = structured(geoWith({ { "size", 129 } }));
+    const auto studio129 = structured(geometryAt({ { "size", 129 } }));
     EXPECT_TRUE(std::equal(studio129.fdnLength, studio129.fdnLength + 16, studio.fdnLength));
-    const auto studio131 = structured(geoWith({ { "size", 131 } }));
+    const auto studio131 = structured(geometryAt({ { "size", 131 } }));
     EXPECT_GT(studio131.fdnLength[15], studio.fdnLength[15]);
 
-    const auto warehouse = structured(geoWith({ { "room", 4 }, { "size", 135 } }));
+    const auto warehouse = structured(geometryAt({ { "room", 4 }, { "size", 135 } }));
     EXPECT_NEAR(warehouse.fdnLength[15], 2929, 3);
 }
 
 TEST(Tail, ResizesOnlyForChangesBeyondOneThirtyThird)
 {
-    auto t = structured(geoWith({ { "room", 2 } }));
-    t.structure(geoWith({ { "room", 2 }, { "size", 101 } }), 48000.0, false);
+    auto t = structured(geometryAt({ { "room", 2 } }));
+    t.structure(geometryAt({ { "room", 2 }, { "size", 101 } }), 48000.0, false);
     EXPECT_EQ(t.tailFadeState, 0);
-    t.structure(geoWith({ { "room", 4 } }), 48000.0, false);
+    t.structure(geometryAt({ { "room", 4 } }), 48000.0, false);
     EXPECT_EQ(t.tailFadeState, 1);
 }
 
 TEST(Tail, FadeOutResizeFadeInTakesTwentyMilliseconds)
 {
-    Tail t = structured(geoWith({}));
-    const auto warehouse = geoWith({ { "room", 4 } });
+    Tail t = structured(geometryAt({}));
+    const auto warehouse = geometryAt({ { "room", 4 } });
     t.structure(warehouse, 48000.0, false);
     ASSERT_EQ(t.tailFadeState, 1);
     InputHistory history;
@@ -86,7 +78,7 @@ TEST(Tail, FadeOutResizeFadeInTakesTwentyMilliseconds)
 TEST(Tail, LevelFollowsPatternAndLateGain)
 {
     auto sendFor = [](std::initializer_list<std::pair<const char*, float>> settings, float lateGain) {
-        const auto g = geoWith(settings);
+        const auto g = geometryAt(settings);
         Tail t = structured(g);
         t.decayGains(g, 48000.0);
         t.onset(g, 48000.0, 0.02f, 400.0f, 0.0f, lateGain);

@@ -1,5 +1,6 @@
 // Loads the built plug-in bundles through JUCE's hosting classes and checks them as a host sees them.
 #include "../MessageLoop.h"
+#include "../ParameterContract.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -12,13 +13,6 @@
 namespace
 {
 juce::String vst3Path, lv2Path;
-
-// Names in layout order (VST3 hosts see hashed IDs, so names are what identifies them there).
-const char* const kLayoutOrder[] = { "Bypass",  "Room",      "Surface",  "Size",     "Source",   "Mics",
-                                     "Mic",     "Pattern",   "Mic Height", "Source X", "Source Y", "Mic 1 X",
-                                     "Mic 1 Y", "Mic 2 X",   "Mic 2 Y",  "Timing",   "Early",    "Tail",
-                                     "Crush",   "Low Cut",   "High Cut", "Low Cut (bypass)", "High Cut (bypass)",
-                                     "Width",   "Mix",       "Output" };
 
 struct Format
 {
@@ -62,6 +56,9 @@ protected:
 
     std::unique_ptr<juce::AudioPluginFormat> format;
     juce::PluginDescription description;
+    // One block of stereo audio as the prepared instance takes it.
+    juce::AudioBuffer<float> buffer { 2, 512 };
+    juce::MidiBuffer midi;
 };
 
 } // namespace
@@ -83,17 +80,21 @@ TEST_P(Host, SeesNameParametersLatencyAndTail)
     for (auto* p : plugin->getParameters())
         if (p != plugin->getBypassParameter())
             params.add(p);
-    ASSERT_EQ(params.size(), 26);
-    EXPECT_LE(plugin->getParameters().size(), 27);
+    ASSERT_EQ(params.size(), contract::kCount);
+    EXPECT_LE(plugin->getParameters().size(), contract::kCount + 1);
+    // VST3 hosts see hashed IDs, so names are what identifies the parameters there.
     if (GetParam().negotiatesLayoutsAndTail)
     {
-        for (int i = 0; i < 26; ++i)
-            EXPECT_EQ(params[i]->getName(100), kLayoutOrder[i]) << i;
+        for (int i = 0; i < contract::kCount; ++i)
+            EXPECT_EQ(params[i]->getName(100), contract::kLayout[i].name) << i;
         return;
     }
-    juce::StringArray seen, expected(kLayoutOrder, 26);
-    for (int i = 0; i < 26; ++i)
+    juce::StringArray seen, expected;
+    for (int i = 0; i < contract::kCount; ++i)
+    {
         seen.add(params[i]->getName(100));
+        expected.add(contract::kLayout[i].name);
+    }
     seen.sort(false);
     expected.sort(false);
     EXPECT_EQ(seen, expected);
@@ -102,10 +103,9 @@ TEST_P(Host, SeesNameParametersLatencyAndTail)
     const auto ttl = juce::File(*GetParam().path).getChildFile("dsp.ttl").loadFileAsString();
     const auto writable = ttl.fromFirstOccurrenceOf("patch:writable", false, false).upToFirstOccurrenceOf(";", false, false);
     int last = -1;
-    for (const char* id : { "bypass", "room", "surface", "size", "source", "mics", "mictype", "pattern", "height",
-                            "sx", "sy", "m1x", "m1y", "m2x", "m2y", "align", "early", "late", "crush", "lowcut",
-                            "highcut", "lcbyp", "hcbyp", "width", "mix", "out" })
+    for (const auto& p : contract::kLayout)
     {
+        const juce::String id = p.id;
         const int at = writable.indexOf(juce::String("plug:") + id + " ");
         EXPECT_GT(at, last) << id;
         last = at;
@@ -149,10 +149,8 @@ TEST_P(Host, RestoresSavedStateIntoASecondInstance)
     ASSERT_NE(second, nullptr);
 
     // Some formats pass parameter changes between host and plug-in only in the audio callback.
-    auto runOneBlock = [](juce::AudioPluginInstance& p) {
+    auto runOneBlock = [this](juce::AudioPluginInstance& p) {
         p.prepareToPlay(48000.0, 512);
-        juce::AudioBuffer<float> buffer(2, 512);
-        juce::MidiBuffer midi;
         buffer.clear();
         p.processBlock(buffer, midi);
     };
@@ -183,8 +181,6 @@ TEST_P(Host, RendersFiniteStereo)
 {
     auto plugin = loadPrepared();
     ASSERT_NE(plugin, nullptr);
-    juce::AudioBuffer<float> buffer(2, 512);
-    juce::MidiBuffer midi;
     float energy = 0;
     for (int b = 0; b < 20; ++b)
     {
@@ -224,8 +220,6 @@ TEST_P(Host, OpensAndClosesItsEditorFiftyTimesWhileAudioRuns)
         GTEST_SKIP() << "JUCE's LV2 host embeds editors through X11 and needs a display";
     auto plugin = loadPrepared();
     ASSERT_NE(plugin, nullptr);
-    juce::AudioBuffer<float> buffer(2, 512);
-    juce::MidiBuffer midi;
     long afterWarmUp = 0;
     for (int i = 0; i < 50; ++i)
     {
@@ -262,7 +256,7 @@ INSTANTIATE_TEST_SUITE_P(
     Formats, Host,
     ::testing::Values(Format { "VST3", [] { return std::make_unique<juce::VST3PluginFormat>(); }, &vst3Path, true },
                       Format { "LV2", [] { return std::make_unique<juce::LV2PluginFormat>(); }, &lv2Path, false }),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 int main(int argc, char** argv)
 {

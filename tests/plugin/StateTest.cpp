@@ -38,7 +38,6 @@ juce::String xmlOf(const juce::MemoryBlock& blob)
     return juce::String::fromUTF8((const char*)blob.getData() + 8, (int)blob.getSize() - 9);
 }
 
-float raw(RoomProcessor& proc, const char* id) { return proc.tree.getRawParameterValue(id)->load(); }
 } // namespace
 
 TEST(State, BlobLayoutIsMagicLengthOneLineXmlAndZero)
@@ -65,7 +64,7 @@ TEST(State, BlobLayoutIsMagicLengthOneLineXmlAndZero)
         EXPECT_EQ(child->getTagName(), "PARAM");
         EXPECT_EQ(child->getNumAttributes(), 2);
         const auto id = child->getStringAttribute("id");
-        EXPECT_FLOAT_EQ((float)child->getDoubleAttribute("value"), raw(proc, id.toRawUTF8())) << id;
+        EXPECT_FLOAT_EQ((float)child->getDoubleAttribute("value"), plainValue(proc, id.toRawUTF8())) << id;
     }
     EXPECT_EQ(xml->getChildByAttribute("id", "room")->getDoubleAttribute("value"), 1.0);
 }
@@ -97,24 +96,24 @@ TEST(State, RestoreRules)
     const Case cases[] = {
         { "tag differing only in case is accepted",
           [](juce::String t) { return t.replace("QXRoom>", "qxroom>").replace("<QXRoom", "<qxroom"); },
-          [](RoomProcessor& p) { EXPECT_FLOAT_EQ(raw(p, "width"), 40); } },
+          [](RoomProcessor& p) { EXPECT_FLOAT_EQ(plainValue(p, "width"), 40); } },
         { "tag with a character more is ignored",
           [](juce::String t) { return t.replace("QXRoom>", "QXRoomX>").replace("<QXRoom", "<QXRoomX"); },
-          [](RoomProcessor& p) { EXPECT_FLOAT_EQ(raw(p, "width"), 10); } },
+          [](RoomProcessor& p) { EXPECT_FLOAT_EQ(plainValue(p, "width"), 10); } },
         { "missing width keeps width, restores the rest",
           [](juce::String t) { return t.replace("<PARAM id=\"width\" value=\"40.0\"/>", ""); },
           [](RoomProcessor& p) {
-              EXPECT_FLOAT_EQ(raw(p, "width"), 10);
-              EXPECT_FLOAT_EQ(raw(p, "lowcut"), 116);
-              EXPECT_FLOAT_EQ(raw(p, "room"), 3);
+              EXPECT_FLOAT_EQ(plainValue(p, "width"), 10);
+              EXPECT_FLOAT_EQ(plainValue(p, "lowcut"), 116);
+              EXPECT_FLOAT_EQ(plainValue(p, "room"), 3);
           } },
         { "lowcut without a value takes its default",
           [](juce::String t) { return t.replace("<PARAM id=\"lowcut\" value=\"116.0\"/>", "<PARAM id=\"lowcut\"/>"); },
-          [](RoomProcessor& p) { EXPECT_FLOAT_EQ(raw(p, "lowcut"), 30); } },
+          [](RoomProcessor& p) { EXPECT_FLOAT_EQ(plainValue(p, "lowcut"), 30); } },
         { "an unknown id is kept and saved again",
           [](juce::String t) { return t.replace("</QXRoom>", "<PARAM id=\"foo\" value=\"3.0\"/></QXRoom>"); },
           [](RoomProcessor& p) {
-              EXPECT_FLOAT_EQ(raw(p, "width"), 40);
+              EXPECT_FLOAT_EQ(plainValue(p, "width"), 40);
               EXPECT_TRUE(xmlOf(save(p)).contains("<PARAM id=\"foo\" value=\"3.0\"/>"));
           } },
     };
@@ -157,7 +156,7 @@ TEST(State, NonNumericValuesStayInRange)
             EXPECT_TRUE(std::isfinite(v) && v >= 0.0f && v <= 1.0f) << p->getName(20);
         }
         for (const auto* id : RoomProcessor::kIds)
-            EXPECT_TRUE(std::isfinite(raw(proc, id))) << id;
+            EXPECT_TRUE(std::isfinite(plainValue(proc, id))) << id;
     }
 }
 

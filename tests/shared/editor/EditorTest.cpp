@@ -75,13 +75,6 @@ bool intercepts(const juce::Component& c)
     return self && children;
 }
 
-juce::MouseEvent clickAt(juce::Component& c, juce::Point<int> at)
-{
-    auto source = juce::Desktop::getInstance().getMainMouseSource();
-    const auto p = at.toFloat();
-    return juce::MouseEvent(source, p, {}, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, &c, &c, juce::Time::getCurrentTime(), p,
-                            juce::Time::getCurrentTime(), 1, false);
-}
 } // namespace
 
 TEST(Editor, GridArithmetic)
@@ -301,7 +294,7 @@ TEST(Editor, ClickingABypassedCutSwitchesItOn)
     EXPECT_FALSE(intercepts(*lowcut->knob));
 
     Gestures log(*lcbyp);
-    p->mouseDown(clickAt(*p, lowcut->knob->getBounds().getCentre()));
+    p->mouseDown(mouseAt(*p, lowcut->knob->getBounds().getCentre().toFloat()));
     EXPECT_FLOAT_EQ(plain(proc.tree, "lcbyp"), 0.0f);
     EXPECT_EQ(log.log, "[v]");
         EXPECT_EQ(lowcut->button->getButtonText(), "30");
@@ -309,7 +302,7 @@ TEST(Editor, ClickingABypassedCutSwitchesItOn)
     EXPECT_TRUE(intercepts(*lowcut->knob));
 
     // Now active, the knob takes its own clicks: the panel's handler leaves the switch alone.
-    p->mouseDown(clickAt(*p, lowcut->knob->getBounds().getCentre()));
+    p->mouseDown(mouseAt(*p, lowcut->knob->getBounds().getCentre().toFloat()));
     EXPECT_FLOAT_EQ(plain(proc.tree, "lcbyp"), 0.0f);
 }
 
@@ -357,7 +350,7 @@ TEST(Editor, ChoiceButtonsAndTheirCycles)
     auto* dimmed = p->controls[7];
     EXPECT_TRUE(dimmed->dimmed);
     EXPECT_NEAR(dimmed->knob->getAlpha(), 0.38f, 0.005f);
-    p->mouseDown(clickAt(*p, dimmed->knob->getBounds().getCentre()));
+    p->mouseDown(mouseAt(*p, dimmed->knob->getBounds().getCentre().toFloat()));
     EXPECT_FALSE(dimmed->dimmed);
     EXPECT_FLOAT_EQ(dimmed->knob->getAlpha(), 1.0f);
     EXPECT_TRUE(intercepts(*dimmed->knob));
@@ -380,11 +373,11 @@ TEST(Editor, MeterHandleDrags)
     p->meters = { a, b };
     p->resized();
     const auto bounds = p->meters[1].bounds;
-    p->mouseDown(clickAt(*p, { bounds.getCentreX(), bounds.getBottom() }));
+    p->mouseDown(mouseAt(*p, juce::Point<int>{ bounds.getCentreX(), bounds.getBottom() }.toFloat()));
     EXPECT_FLOAT_EQ(set, 100.0f); // bottom edge: minimum, on the later meter
-    p->mouseDrag(clickAt(*p, { bounds.getCentreX(), bounds.getY() - 6 }));
+    p->mouseDrag(mouseAt(*p, juce::Point<int>{ bounds.getCentreX(), bounds.getY() - 6 }.toFloat()));
     EXPECT_FLOAT_EQ(set, 110.0f); // above the top, within the grab area: maximum
-    p->mouseUp(clickAt(*p, { bounds.getCentreX(), bounds.getY() }));
+    p->mouseUp(mouseAt(*p, juce::Point<int>{ bounds.getCentreX(), bounds.getY() }.toFloat()));
     EXPECT_EQ(gestures, "[]");
     EXPECT_EQ(p->draggedMeter, -1);
 }

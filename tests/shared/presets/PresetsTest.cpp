@@ -5,8 +5,6 @@
 
 namespace
 {
-float raw(RoomProcessor& p, const char* id) { return p.tree.getRawParameterValue(id)->load(); }
-
 std::vector<float> snapshot(RoomProcessor& proc)
 {
     std::vector<float> v;
@@ -116,10 +114,10 @@ TEST(Presets, DefaultAndOutOfRangeIndicesResetAllButBypass)
         {
             if (std::string(id) != "bypass")
             {
-                EXPECT_FLOAT_EQ(raw(proc, id), raw(fresh, id)) << id;
+                EXPECT_FLOAT_EQ(plainValue(proc, id), plainValue(fresh, id)) << id;
             }
         }
-        EXPECT_FLOAT_EQ(raw(proc, "bypass"), 1.0f);
+        EXPECT_FLOAT_EQ(plainValue(proc, "bypass"), 1.0f);
     }
 }
 
@@ -148,19 +146,19 @@ TEST(Presets, StudioDrumRoomResetsPlacesButKeepsMixAndOutput)
     RoomProcessor proc;
     scramble(proc);
     qx::applyPreset(proc, 4, true);
-    EXPECT_FLOAT_EQ(raw(proc, "sx"), 0.5f);
-    EXPECT_FLOAT_EQ(raw(proc, "sy"), 0.3f);
-    EXPECT_FLOAT_EQ(raw(proc, "m1x"), 0.32f);
-    EXPECT_FLOAT_EQ(raw(proc, "m1y"), 0.78f);
-    EXPECT_FLOAT_EQ(raw(proc, "m2x"), 0.68f);
-    EXPECT_FLOAT_EQ(raw(proc, "m2y"), 0.78f);
-    EXPECT_FLOAT_EQ(raw(proc, "width"), 100);
-    EXPECT_FLOAT_EQ(raw(proc, "lcbyp"), 0);
-    EXPECT_FLOAT_EQ(raw(proc, "hcbyp"), 0);
-    EXPECT_FLOAT_EQ(raw(proc, "room"), 1);
-    EXPECT_FLOAT_EQ(raw(proc, "mix"), 60);
-    EXPECT_FLOAT_EQ(raw(proc, "out"), -6);
-    EXPECT_FLOAT_EQ(raw(proc, "bypass"), 1);
+    EXPECT_FLOAT_EQ(plainValue(proc, "sx"), 0.5f);
+    EXPECT_FLOAT_EQ(plainValue(proc, "sy"), 0.3f);
+    EXPECT_FLOAT_EQ(plainValue(proc, "m1x"), 0.32f);
+    EXPECT_FLOAT_EQ(plainValue(proc, "m1y"), 0.78f);
+    EXPECT_FLOAT_EQ(plainValue(proc, "m2x"), 0.68f);
+    EXPECT_FLOAT_EQ(plainValue(proc, "m2y"), 0.78f);
+    EXPECT_FLOAT_EQ(plainValue(proc, "width"), 100);
+    EXPECT_FLOAT_EQ(plainValue(proc, "lcbyp"), 0);
+    EXPECT_FLOAT_EQ(plainValue(proc, "hcbyp"), 0);
+    EXPECT_FLOAT_EQ(plainValue(proc, "room"), 1);
+    EXPECT_FLOAT_EQ(plainValue(proc, "mix"), 60);
+    EXPECT_FLOAT_EQ(plainValue(proc, "out"), -6);
+    EXPECT_FLOAT_EQ(plainValue(proc, "bypass"), 1);
 }
 
 TEST(Presets, ValuesArriveAsOneCompleteGestureEach)
@@ -169,10 +167,10 @@ TEST(Presets, ValuesArriveAsOneCompleteGestureEach)
     scramble(proc);
     GestureLog log(proc);
     qx::applyPreset(proc, 2, true); // "Plimo Drum Bus" lists mix
-    EXPECT_FLOAT_EQ(raw(proc, "mix"), 29);
-    EXPECT_FLOAT_EQ(raw(proc, "crush"), 24);
-    EXPECT_FLOAT_EQ(raw(proc, "lowcut"), 116);
-    EXPECT_FLOAT_EQ(raw(proc, "highcut"), 9180);
+    EXPECT_FLOAT_EQ(plainValue(proc, "mix"), 29);
+    EXPECT_FLOAT_EQ(plainValue(proc, "crush"), 24);
+    EXPECT_FLOAT_EQ(plainValue(proc, "lowcut"), 116);
+    EXPECT_FLOAT_EQ(plainValue(proc, "highcut"), 9180);
     EXPECT_EQ(log.begins, log.ends);
     // Reset pass: the moved parameters (not bypass, mix, out); values pass: all 22 listed, even unchanged.
     EXPECT_EQ(log.begins.size(), 22u + 6u);
@@ -184,11 +182,11 @@ TEST(Presets, WithoutResetOnlyTheListedValuesChange)
     RoomProcessor proc;
     scramble(proc);
     qx::applyPreset(proc, 6, false); // "Crushed Mono Room"
-    EXPECT_FLOAT_EQ(raw(proc, "crush"), 80);
-    EXPECT_FLOAT_EQ(raw(proc, "mics"), 2);
-    EXPECT_FLOAT_EQ(raw(proc, "mictype"), 2);
-    EXPECT_FLOAT_EQ(raw(proc, "width"), 40);
-    EXPECT_FLOAT_EQ(raw(proc, "lcbyp"), 1);
+    EXPECT_FLOAT_EQ(plainValue(proc, "crush"), 80);
+    EXPECT_FLOAT_EQ(plainValue(proc, "mics"), 2);
+    EXPECT_FLOAT_EQ(plainValue(proc, "mictype"), 2);
+    EXPECT_FLOAT_EQ(plainValue(proc, "width"), 40);
+    EXPECT_FLOAT_EQ(plainValue(proc, "lcbyp"), 1);
 }
 
 TEST(Presets, AForeignChoiceTextIsSkippedAndTheRestApplied)
@@ -198,8 +196,8 @@ TEST(Presets, AForeignChoiceTextIsSkippedAndTheRestApplied)
     const qx::Preset odd { "Odd", { { "room", 0, "Cathedral" }, { "nosuch", 1, nullptr }, { "width", 30, nullptr },
                                     { "size", 500, nullptr }, { "height", 0, "2.5" } } };
     qx::applyPreset(proc, &odd, false);
-    EXPECT_FLOAT_EQ(raw(proc, "room"), 3);
-    EXPECT_FLOAT_EQ(raw(proc, "width"), 30);
-    EXPECT_FLOAT_EQ(raw(proc, "size"), 135); // clamped to the range
-    EXPECT_FLOAT_EQ(raw(proc, "height"), 2.5f); // text through the parameter's own conversion
+    EXPECT_FLOAT_EQ(plainValue(proc, "room"), 3);
+    EXPECT_FLOAT_EQ(plainValue(proc, "width"), 30);
+    EXPECT_FLOAT_EQ(plainValue(proc, "size"), 135); // clamped to the range
+    EXPECT_FLOAT_EQ(plainValue(proc, "height"), 2.5f); // text through the parameter's own conversion
 }
