@@ -59,9 +59,8 @@ void RoomProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuf
     tail.onset(g, sampleRate, early.earlyTime, early.directDelay[0], early.alignShift, lateGain);
 
     const float e2 = g.numMics == 1 ? early.energy[0] : early.energy[1];
-    const float total = std::max(0.5f * (early.energy[0] + e2) * earlyGain * earlyGain +
-                                     tail.reverbEnergy * lateGain * lateGain,
-                                 0.000001f);
+    const float total = std::max(
+        0.5f * (early.energy[0] + e2) * earlyGain * earlyGain + tail.reverbEnergy * lateGain * lateGain, 0.000001f);
     wetNormTarget = 0.35f / std::sqrt(total);
 
     if (firstBlock)
@@ -148,5 +147,7 @@ void RoomProcessor::renderRun(float* left, float* right, int blockStart, int n, 
 
 RoomProcessor::Levels RoomProcessor::levels() const noexcept
 {
-    return { early.earlyTime, { early.energy[0], early.energy[1] }, tail.reverbEnergy, tail.lateSendTarget, wetNormTarget };
+    return {
+        early.earlyTime, { early.energy[0], early.energy[1] }, tail.reverbEnergy, tail.lateSendTarget, wetNormTarget
+    };
 }

@@ -101,8 +101,7 @@ std::array<biquad::Six, 3> micSections(int type, double fs)
         return { biquad::highPass(40, fs, bw), biquad::lowShelf(150, fs, 0.7, 0.8),
                  biquad::highShelf(8000, fs, 0.7, 1.2) };
     default:
-        return { biquad::highPass(90, fs, bw), biquad::peaking(4500, fs, 1.0, 1.41),
-                 biquad::lowPass(10000, fs, bw) };
+        return { biquad::highPass(90, fs, bw), biquad::peaking(4500, fs, 1.0, 1.41), biquad::lowPass(10000, fs, bw) };
     }
 }
 } // namespace

@@ -111,8 +111,8 @@ void EarlyReflections::control(const RoomGeometry& g, double fs, bool aligned, f
             const Vec3 v { coord[0][imageIndex[k][0]] - pos[m].x, coord[1][imageIndex[k][1]] - pos[m].y,
                            coord[2][imageIndex[k][2]] - pos[m].z };
             const float d = std::max(length(v), 0.3f);
-            const float pattern =
-                g.cardioid ? (1.0f + (v.x * aim[m].x + v.y * aim[m].y + v.z * aim[m].z) / d) * 0.5f : 1.0f;
+            const float pattern = g.cardioid ? (1.0f + (v.x * aim[m].x + v.y * aim[m].y + v.z * aim[m].z) / d) * 0.5f
+                                             : 1.0f;
             const float gain = rPow[imageOrder[k]] / d * pattern;
             mm.tapGainTarget[k] = gain;
             mm.tapDelayTarget[k] = d / acoustics::kSpeedOfSound * fsF;

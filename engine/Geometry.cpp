@@ -20,13 +20,16 @@ float limitedRt60(float t) { return t < 0.05f ? 0.05f : std::min(t, 12.0f); }
 
 const RoomDef& RoomProcessor::room(int index)
 {
+    // One room a row.
+    // clang-format off
     static const RoomDef r[5] = {
-        { "Booth", 3.5f, 3.0f, 2.5f, { { 0.45f, 0.7f, 0.85f }, { 0.25f, 0.35f, 0.5f }, { 0.1f, 0.1f, 0.1f } } },
-        { "Studio", 7.0f, 5.0f, 3.2f, { { 0.35f, 0.55f, 0.75f }, { 0.2f, 0.25f, 0.35f }, { 0.08f, 0.07f, 0.08f } } },
-        { "Wood Room", 12.0f, 9.0f, 5.0f, { { 0.3f, 0.45f, 0.65f }, { 0.18f, 0.12f, 0.15f }, { 0.1f, 0.06f, 0.07f } } },
-        { "Stone Room", 9.0f, 7.0f, 7.0f, { { 0.25f, 0.35f, 0.55f }, { 0.05f, 0.07f, 0.09f }, { 0.03f, 0.04f, 0.05f } } },
-        { "Warehouse", 20.0f, 14.0f, 8.0f, { { 0.2f, 0.3f, 0.5f }, { 0.05f, 0.06f, 0.08f }, { 0.03f, 0.04f, 0.05f } } },
+        { "Booth",      3.5f,  3.0f,  2.5f, { { 0.45f, 0.7f,  0.85f }, { 0.25f, 0.35f, 0.5f  }, { 0.1f,  0.1f,  0.1f  } } },
+        { "Studio",     7.0f,  5.0f,  3.2f, { { 0.35f, 0.55f, 0.75f }, { 0.2f,  0.25f, 0.35f }, { 0.08f, 0.07f, 0.08f } } },
+        { "Wood Room",  12.0f, 9.0f,  5.0f, { { 0.3f,  0.45f, 0.65f }, { 0.18f, 0.12f, 0.15f }, { 0.1f,  0.06f, 0.07f } } },
+        { "Stone Room", 9.0f,  7.0f,  7.0f, { { 0.25f, 0.35f, 0.55f }, { 0.05f, 0.07f, 0.09f }, { 0.03f, 0.04f, 0.05f } } },
+        { "Warehouse",  20.0f, 14.0f, 8.0f, { { 0.2f,  0.3f,  0.5f  }, { 0.05f, 0.06f, 0.08f }, { 0.03f, 0.04f, 0.05f } } },
     };
+    // clang-format on
     return r[std::clamp(index, 0, 4)];
 }
 

@@ -10,9 +10,10 @@ namespace
 // Geometric spread of the line delays, a little off k/16 so no two lines share a ratio.
 const float* lineExponents()
 {
-    static const float e[16] = { 0.0f,      0.081875f, 0.133125f, 0.216875f, 0.254375f, 0.330625f,
-                                 0.400625f, 0.448125f, 0.523125f, 0.564375f, 0.639375f, 0.714375f,
-                                 0.756875f, 0.833125f, 0.886875f, 0.961875f };
+    static const float e[16] = {
+        0.0f,      0.081875f, 0.133125f, 0.216875f, 0.254375f, 0.330625f, 0.400625f, 0.448125f,
+        0.523125f, 0.564375f, 0.639375f, 0.714375f, 0.756875f, 0.833125f, 0.886875f, 0.961875f
+    };
     return e;
 }
 
@@ -135,10 +136,10 @@ void Tail::onset(const RoomGeometry& g, double fs, float earlyTime, float direct
     const float q = g.cardioid ? 1.0f / 3.0f : 1.0f;
     reverbEnergy = std::exp(-13.82f * earlyTime / g.rt60[1]) * (50.2654839f / roomConstant) * q;
     lateSendTarget = lateGain * std::sqrt(4.0f * reverbEnergy * std::max(0.0001f, 1.0f - meanSquareMidGain));
-    preDelayTarget =
-        std::max(0.0f, 0.75f * earlyTime * (float)fs + (directDelay - alignShift) - (float)fdnLength[0]);
+    preDelayTarget = std::max(0.0f, 0.75f * earlyTime * (float)fs + (directDelay - alignShift) - (float)fdnLength[0]);
 
-    static const float matrices[3][4] = { { 1, 0, 0, 1 }, { 0.92f, 0.38f, 0.38f, 0.92f },
+    static const float matrices[3][4] = { { 1, 0, 0, 1 },
+                                          { 0.92f, 0.38f, 0.38f, 0.92f },
                                           { 0.7071f, 0.7071f, 0.7071f, 0.7071f } };
     std::copy(matrices[std::clamp(g.micMode, 0, 2)], matrices[std::clamp(g.micMode, 0, 2)] + 4, tailMatrix);
 }

@@ -122,8 +122,7 @@ QXStatus checkClassInfo(Instance* inst, uint32_t prop, uint32_t scope)
     return qxau::kNoErr;
 }
 
-QXStatus getPropertyInfo(void* self, uint32_t prop, uint32_t scope, uint32_t, uint32_t* outSize,
-                         uint8_t* outWritable)
+QXStatus getPropertyInfo(void* self, uint32_t prop, uint32_t scope, uint32_t, uint32_t* outSize, uint8_t* outWritable)
 {
     if (const auto status = checkClassInfo(from(self), prop, scope); status != qxau::kNoErr)
         return status;

@@ -3,7 +3,8 @@
 // record with Open, Close and Lookup, and the property calls that read and write the class data.
 #include <cstdint>
 
-extern "C" {
+extern "C"
+{
 typedef int32_t QXStatus;
 
 struct QXComponentDescription
@@ -54,11 +55,11 @@ constexpr QXStatus kUninitialized = -10867;
 constexpr const char* kStateKey = "jucePluginState";
 
 // Signatures behind the selectors.
-using GetPropertyInfoFn = QXStatus (*)(void* self, uint32_t prop, uint32_t scope, uint32_t element,
-                                       uint32_t* outSize, uint8_t* outWritable);
+using GetPropertyInfoFn = QXStatus (*)(void* self, uint32_t prop, uint32_t scope, uint32_t element, uint32_t* outSize,
+                                       uint8_t* outWritable);
 using GetPropertyFn = QXStatus (*)(void* self, uint32_t prop, uint32_t scope, uint32_t element, void* outData,
                                    uint32_t* ioSize);
-using SetPropertyFn = QXStatus (*)(void* self, uint32_t prop, uint32_t scope, uint32_t element,
-                                   const void* inData, uint32_t inSize);
+using SetPropertyFn = QXStatus (*)(void* self, uint32_t prop, uint32_t scope, uint32_t element, const void* inData,
+                                   uint32_t inSize);
 using LifecycleFn = QXStatus (*)(void* self);
 } // namespace qxau

@@ -1,7 +1,4 @@
 #include "plugin/Processor.h"
 
 // The creation hook every plug-in wrapper calls.
-juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
-{
-    return new RoomProcessor();
-}
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter() { return new RoomProcessor(); }

@@ -1,9 +1,9 @@
 #include "plugin/Processor.h"
 
 const char* const RoomProcessor::kIds[RoomProcessor::kNumParams] = {
-    "bypass", "room", "surface", "size", "source", "mics", "mictype", "pattern", "height",
-    "sx",     "sy",   "m1x",     "m1y",  "m2x",    "m2y",  "align",   "early",   "late",
-    "crush",  "lowcut", "highcut", "width", "mix", "out", "lcbyp",   "hcbyp"
+    "bypass", "room",   "surface", "size",  "source", "mics", "mictype", "pattern", "height",
+    "sx",     "sy",     "m1x",     "m1y",   "m2x",    "m2y",  "align",   "early",   "late",
+    "crush",  "lowcut", "highcut", "width", "mix",    "out",  "lcbyp",   "hcbyp"
 };
 
 juce::AudioProcessorValueTreeState::ParameterLayout RoomProcessor::layout()
@@ -35,17 +35,15 @@ juce::AudioProcessorValueTreeState::ParameterLayout RoomProcessor::layout()
           choice("mictype", "Mic", { "Condenser", "Pencil", "Dynamic" }, 0),
           choice("pattern", "Pattern", { "Omni", "Cardioid" }, 0),
           number("height", "Mic Height", Range(0.3f, 4.0f, 0.05f, 1.0f), 1.8f, unit("m")),
-          position("sx", "Source X", 0.5f), position("sy", "Source Y", 0.3f),
-          position("m1x", "Mic 1 X", 0.32f), position("m1y", "Mic 1 Y", 0.78f),
-          position("m2x", "Mic 2 X", 0.68f), position("m2y", "Mic 2 Y", 0.78f),
+          position("sx", "Source X", 0.5f), position("sy", "Source Y", 0.3f), position("m1x", "Mic 1 X", 0.32f),
+          position("m1y", "Mic 1 Y", 0.78f), position("m2x", "Mic 2 X", 0.68f), position("m2y", "Mic 2 Y", 0.78f),
           choice("align", "Timing", { "Natural", "Aligned" }, 0),
           number("early", "Early", Range(-24.0f, 6.0f, 0.1f, 1.0f), 0.0f, unit("dB")),
           number("late", "Tail", Range(-24.0f, 6.0f, 0.1f, 1.0f), 0.0f, unit("dB")),
           number("crush", "Crush", Range(0.0f, 100.0f, 1.0f, 1.0f), 0.0f, unit("%")),
           number("lowcut", "Low Cut", Range(20.0f, 600.0f, 1.0f, 0.394313544f), 30.0f, unit("Hz")),
           number("highcut", "High Cut", Range(2000.0f, 20000.0f, 10.0f, 0.54112643f), 20000.0f, unit("Hz")),
-          choice("lcbyp", "Low Cut (bypass)", onOff, 0),
-          choice("hcbyp", "High Cut (bypass)", onOff, 0),
+          choice("lcbyp", "Low Cut (bypass)", onOff, 0), choice("hcbyp", "High Cut (bypass)", onOff, 0),
           number("width", "Width", Range(0.0f, 150.0f, 1.0f, 1.0f), 100.0f, unit("%")),
           number("mix", "Mix", Range(0.0f, 100.0f, 1.0f, 1.0f), 100.0f, unit("%")),
           number("out", "Output", Range(-24.0f, 12.0f, 0.1f, 1.0f), 0.0f, unit("dB")));

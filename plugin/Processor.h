@@ -20,8 +20,32 @@ public:
     // Positions in kIds, the order of the plain-value table (the cut switches come last).
     enum Param
     {
-        pBypass, pRoom, pSurface, pSize, pSource, pMics, pMicType, pPattern, pHeight, pSx, pSy, pM1x, pM1y,
-        pM2x, pM2y, pAlign, pEarly, pLate, pCrush, pLowCut, pHighCut, pWidth, pMix, pOut, pLcByp, pHcByp,
+        pBypass,
+        pRoom,
+        pSurface,
+        pSize,
+        pSource,
+        pMics,
+        pMicType,
+        pPattern,
+        pHeight,
+        pSx,
+        pSy,
+        pM1x,
+        pM1y,
+        pM2x,
+        pM2y,
+        pAlign,
+        pEarly,
+        pLate,
+        pCrush,
+        pLowCut,
+        pHighCut,
+        pWidth,
+        pMix,
+        pOut,
+        pLcByp,
+        pHcByp,
         kNumParams
     };
     static const char* const kIds[kNumParams];

@@ -24,13 +24,15 @@ void drawFallbackMic(juce::Graphics& g, juce::Point<float> floor, juce::Point<fl
     g.drawLine({ floor, head }, std::max(0.08f * w, 1.2f));
     g.drawLine(floor.x - 0.4f * w, floor.y, floor.x + 0.4f * w, floor.y, std::max(0.06f * w, 1.0f));
 
-    const auto body = (pencil ? juce::Rectangle<float>(0.22f * w, 0.9f * w) : juce::Rectangle<float>(0.42f * w, 0.75f * w))
+    const auto body = (pencil ? juce::Rectangle<float>(0.22f * w, 0.9f * w)
+                              : juce::Rectangle<float>(0.42f * w, 0.75f * w))
                           .withCentre(head);
     g.setColour(juce::Colour(dragged ? qx::kCyan : qx::kCream));
     g.fillRoundedRectangle(body, 0.45f * body.getWidth());
     g.setColour(withAlpha(qx::kBg, 0x99));
     for (const float at : { 0.18f, 0.36f, 0.54f })
-        g.fillRect(body.getCentreX() - 0.35f * body.getWidth(), body.getY() + at * body.getHeight(), 0.7f * body.getWidth(), 1.0f);
+        g.fillRect(body.getCentreX() - 0.35f * body.getWidth(), body.getY() + at * body.getHeight(),
+                   0.7f * body.getWidth(), 1.0f);
 }
 
 void drawFallbackSource(juce::Graphics& g, juce::Rectangle<float> r, bool drums, bool dragged)

@@ -2,10 +2,10 @@
 
 std::unique_ptr<qx::Editor> makeRoomPanel(RoomProcessor& processor)
 {
-    static const char* const layout[] = { "!bypass", "#Room",   "=room",   "=surface",      "size",
-                                          "=source", "align",   "_",       "#Mics",         "=mics",
-                                          "=mictype", "pattern", "height", "mix",           "out",
-                                          "#Sound",  "early",   "late",    "crush",         "lowcut>lcbyp",
+    static const char* const layout[] = { "!bypass",       "#Room",   "=room",  "=surface", "size",
+                                          "=source",       "align",   "_",      "#Mics",    "=mics",
+                                          "=mictype",      "pattern", "height", "mix",      "out",
+                                          "#Sound",        "early",   "late",   "crush",    "lowcut>lcbyp",
                                           "highcut>hcbyp", "width" };
     auto* proc = &processor;
     auto panel = std::make_unique<qx::Editor>(

@@ -82,7 +82,10 @@ private:
     // The microphones hit-tested, drawn and moved by the handle: microphone 1 alone for an XY pair.
     static int shownMics(const Geo& g) { return g.micMode == 1 ? 1 : g.numMics; }
     static juce::Point<float> source(const Geo& g) { return { g.srcX, g.srcY }; }
-    static juce::Point<float> mic(const Geo& g, int i) { return i == 0 ? juce::Point<float>(g.mic1X, g.mic1Y) : juce::Point<float>(g.mic2X, g.mic2Y); }
+    static juce::Point<float> mic(const Geo& g, int i)
+    {
+        return i == 0 ? juce::Point<float>(g.mic1X, g.mic1Y) : juce::Point<float>(g.mic2X, g.mic2Y);
+    }
     // The drawn height of a microphone: a dynamic one on its short stand stays at 0.6 m.
     float micDrawnHeight(const Geo& g) const;
 

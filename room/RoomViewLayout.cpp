@@ -91,7 +91,8 @@ juce::Rectangle<float> RoomView::micRect(const Geo& g, const Cam& c, int i) cons
     const auto floor = c.project(m), top = c.project(m, micDrawnHeight(g));
     const float h = 1.08f * (floor.y - top.y);
     const auto image = picture(micPicture(g));
-    const float w = image.isValid() ? (float)image.getWidth() * h / (float)image.getHeight() : std::max(0.25f * h, 14.0f);
+    const float w = image.isValid() ? (float)image.getWidth() * h / (float)image.getHeight()
+                                    : std::max(0.25f * h, 14.0f);
     return { floor.x - 0.5f * w, floor.y - h, w, h };
 }
 

@@ -23,7 +23,7 @@ void RoomView::mouseMove(const juce::MouseEvent& e)
 {
     bool inPlan = false;
     const int hit = hitAt(e.position, inPlan);
-    setMouseCursor(hit == kHandle    ? juce::MouseCursor::UpDownResizeCursor
+    setMouseCursor(hit == kHandle   ? juce::MouseCursor::UpDownResizeCursor
                    : hit >= kSource ? juce::MouseCursor::DraggingHandCursor
                                     : juce::MouseCursor::NormalCursor);
 }

@@ -52,7 +52,8 @@ juce::Image RoomView::sized(const char* name, float width, float scale)
     while (image.getWidth() >= 2 * tw)
         image = image.rescaled(image.getWidth() / 2, std::max(image.getHeight() / 2, 1), high);
     if (image.getWidth() != tw)
-        image = image.rescaled(tw, std::max(juce::roundToInt((float)tw * (float)image.getHeight() / (float)image.getWidth()), 1), high);
+        image = image.rescaled(
+            tw, std::max(juce::roundToInt((float)tw * (float)image.getHeight() / (float)image.getWidth()), 1), high);
     if (cache.size() >= 61)
         cache.clear();
     cache[key] = image;
@@ -114,7 +115,8 @@ void RoomView::paintBackground(juce::Graphics& g, const Geo& geo, const Cam& c)
             sg.drawImage(roomImage, c.img - area.getPosition(), juce::RectanglePlacement::stretchToFit);
             roomScaledKey = key;
         }
-        g.drawImage(roomScaled, area.withSize((float)roomScaled.getWidth() / scale, (float)roomScaled.getHeight() / scale),
+        g.drawImage(roomScaled,
+                    area.withSize((float)roomScaled.getWidth() / scale, (float)roomScaled.getHeight() / scale),
                     juce::RectanglePlacement::stretchToFit);
         return;
     }
@@ -282,7 +284,8 @@ void RoomView::paintHandle(juce::Graphics& g, const Geo& geo, const Plan& pl)
 
     g.setColour(withAlpha(qx::kCream, 0x80));
     g.setFont(font(9.0f));
-    g.drawText("MIC DISTANCE", juce::Rectangle<float>(textX, b.getY() + 6.0f, textW, 12.0f), juce::Justification::centredLeft, true);
+    g.drawText("MIC DISTANCE", juce::Rectangle<float>(textX, b.getY() + 6.0f, textW, 12.0f),
+               juce::Justification::centredLeft, true);
 
     juce::Point<float> centroid;
     const int n = shownMics(geo);
@@ -313,9 +316,9 @@ void RoomView::paintHandle(juce::Graphics& g, const Geo& geo, const Plan& pl)
 juce::String RoomView::roomText(const Geo& g) const
 {
     static const char* const sn[3] = { "DEAD", "NATURAL", "LIVE" };
-    return juce::String(RoomProcessor::room(choice("room", 0, 4)).name).toUpperCase() + juce::String::fromUTF8(" \xc2\xb7 ") +
-           sn[choice("surface", 0, 2)] + "   " + fixed(g.width, 1) + " x " + fixed(g.depth, 1) + " x " +
-           fixed(g.height, 1) + " m   RT60 " + fixed(g.rt60[1], 2) + " s";
+    return juce::String(RoomProcessor::room(choice("room", 0, 4)).name).toUpperCase() +
+           juce::String::fromUTF8(" \xc2\xb7 ") + sn[choice("surface", 0, 2)] + "   " + fixed(g.width, 1) + " x " +
+           fixed(g.depth, 1) + " x " + fixed(g.height, 1) + " m   RT60 " + fixed(g.rt60[1], 2) + " s";
 }
 
 juce::String RoomView::micText(const Geo& g) const

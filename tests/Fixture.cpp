@@ -119,12 +119,16 @@ double biquadDb(const float c[6], double f, double fs)
 juce::File testOutputDir()
 {
     const auto env = juce::SystemStats::getEnvironmentVariable("QX_TEST_OUT", {});
-    auto dir = env.isNotEmpty() ? juce::File(env) : juce::File::getCurrentWorkingDirectory().getChildFile("test-output");
+    auto dir = env.isNotEmpty() ? juce::File(env)
+                                : juce::File::getCurrentWorkingDirectory().getChildFile("test-output");
     dir.createDirectory();
     return dir;
 }
 
-juce::Image snapshot(juce::Component& c, float scale) { return c.createComponentSnapshot(c.getLocalBounds(), true, scale); }
+juce::Image snapshot(juce::Component& c, float scale)
+{
+    return c.createComponentSnapshot(c.getLocalBounds(), true, scale);
+}
 
 void savePicture(const juce::Image& image, const char* name)
 {

@@ -46,8 +46,9 @@ inline constexpr Parameter kLayout[] = {
 inline constexpr int kCount = 26;
 
 // The plain-value table's order: the layout with the two cut switches moved to the end.
-inline constexpr const char* kPlainOrder[kCount] = { "bypass", "room",  "surface", "size",   "source",  "mics",  "mictype",
-                                                     "pattern", "height", "sx",     "sy",     "m1x",     "m1y",   "m2x",
-                                                     "m2y",    "align", "early",   "late",   "crush",   "lowcut", "highcut",
-                                                     "width",  "mix",   "out",     "lcbyp",  "hcbyp" };
+inline constexpr const char* kPlainOrder[kCount] = { "bypass",  "room",    "surface", "size",  "source", "mics",
+                                                     "mictype", "pattern", "height",  "sx",    "sy",     "m1x",
+                                                     "m1y",     "m2x",     "m2y",     "align", "early",  "late",
+                                                     "crush",   "lowcut",  "highcut", "width", "mix",    "out",
+                                                     "lcbyp",   "hcbyp" };
 } // namespace contract

@@ -62,8 +62,9 @@ Editor::Editor(juce::AudioProcessor& owner, juce::AudioProcessorValueTreeState& 
             c->gridX = column * kPitch;
             c->gridY = rowY;
             makeResetButton(*c, hasIds ? rest.upToFirstOccurrenceOf(":", false, false) : rest,
-                            hasIds ? juce::StringArray::fromTokens(rest.fromFirstOccurrenceOf(":", false, false), ",", "")
-                                   : juce::StringArray());
+                            hasIds
+                                ? juce::StringArray::fromTokens(rest.fromFirstOccurrenceOf(":", false, false), ",", "")
+                                : juce::StringArray());
             advance();
         }
         else

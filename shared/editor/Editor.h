@@ -28,7 +28,6 @@ public:
         bool hasLinkButton = false;
         std::unique_ptr<juce::SliderParameterAttachment> knobAttachment;
         std::unique_ptr<juce::ComboBoxParameterAttachment> comboAttachment;
-
     };
 
     struct Section

@@ -53,9 +53,8 @@ void Editor::makeControl(Control& c, const juce::String& prefix, const juce::Str
 
 void Editor::makeKnob(Control& c, juce::RangedAudioParameter& p, bool tall)
 {
-    c.knob = std::make_unique<juce::Slider>(tall ? juce::Slider::LinearVertical
-                                                 : juce::Slider::RotaryHorizontalVerticalDrag,
-                                            juce::Slider::TextBoxBelow);
+    c.knob = std::make_unique<juce::Slider>(
+        tall ? juce::Slider::LinearVertical : juce::Slider::RotaryHorizontalVerticalDrag, juce::Slider::TextBoxBelow);
     // Added first, so the text box below is made by the panel's look, with its colours.
     addAndMakeVisible(*c.knob);
     if (tall)
@@ -82,8 +81,7 @@ void Editor::makeChoiceButton(Control& c, juce::AudioParameterChoice& p, bool li
         else
         {
             index = std::clamp((int)std::nearbyint(v), 0, 2);
-            button->setColour(juce::TextButton::buttonOnColourId,
-                              juce::Colour(index == 2 && hasOff ? kOrange : kCyan));
+            button->setColour(juce::TextButton::buttonOnColourId, juce::Colour(index == 2 && hasOff ? kOrange : kCyan));
         }
         if (index < p.choices.size())
             setTextIfChanged(*button, p.choices[index]);
@@ -114,7 +112,8 @@ void Editor::makeLinkButton(Control& c, juce::RangedAudioParameter& link)
     c.knob->setTextBoxStyle(juce::Slider::NoTextBox, false, 0, 0);
 
     juce::String word = "BYPASS";
-    if (auto* choice = dynamic_cast<juce::AudioParameterChoice*>(&link); choice != nullptr && choice->choices.size() > 1)
+    if (auto* choice = dynamic_cast<juce::AudioParameterChoice*>(&link);
+        choice != nullptr && choice->choices.size() > 1)
         word = choice->choices[1].toUpperCase();
     const bool off = word == "OFF";
     c.button->setColour(juce::TextButton::buttonOnColourId, off ? juce::Colour(0xff3a4050) : juce::Colour(kBlue));
@@ -123,8 +122,8 @@ void Editor::makeLinkButton(Control& c, juce::RangedAudioParameter& link)
     c.button->getProperties().set("qxBypassWord", word);
 
     auto* control = &c;
-    c.buttonAttachment =
-        std::make_unique<juce::ParameterAttachment>(link, [this, control](float) { updateLinkedSwitch(*control); }, nullptr);
+    c.buttonAttachment = std::make_unique<juce::ParameterAttachment>(
+        link, [this, control](float) { updateLinkedSwitch(*control); }, nullptr);
     auto* attachment = c.buttonAttachment.get();
     c.button->onClick = [attachment, &link] { toggleAsGesture(*attachment, link); };
     c.knob->onValueChange = [this, control] { updateLinkedSwitch(*control); };

@@ -26,9 +26,10 @@ void paintBar(juce::Graphics& g, juce::Rectangle<float> b, float r, bool fromBot
 {
     g.setColour(colourOfBar);
     const float height = r * b.getHeight();
-    g.fillRoundedRectangle(fromBottom ? juce::Rectangle<float>(b.getX(), b.getY() + (1 - r) * b.getHeight(), b.getWidth(), height)
-                                      : juce::Rectangle<float>(b.getX(), b.getY(), b.getWidth(), height),
-                           4.0f);
+    g.fillRoundedRectangle(
+        fromBottom ? juce::Rectangle<float>(b.getX(), b.getY() + (1 - r) * b.getHeight(), b.getWidth(), height)
+                   : juce::Rectangle<float>(b.getX(), b.getY(), b.getWidth(), height),
+        4.0f);
     if (tickStep <= 0)
         return;
     for (float t = tickStep; t < span - 0.01f; t += tickStep)
@@ -40,8 +41,8 @@ void paintBar(juce::Graphics& g, juce::Rectangle<float> b, float r, bool fromBot
         g.setColour(withAlpha(kCream, 0x8c));
         g.fillRect(b.getX() - 4, ty - 0.5f, 3.0f, 1.0f);
         g.setFont(font(9.5f));
-        g.drawText(juce::String(juce::roundToInt(tickOffset + t)), juce::Rectangle<float>(b.getX() - 25, ty - 6, 19, 12),
-                   juce::Justification::centredRight);
+        g.drawText(juce::String(juce::roundToInt(tickOffset + t)),
+                   juce::Rectangle<float>(b.getX() - 25, ty - 6, 19, 12), juce::Justification::centredRight);
     }
 }
 
@@ -95,7 +96,8 @@ void Editor::paint(juce::Graphics& g)
         {
             g.setColour(colour(kCyan));
             g.setFont(font(15.0f, true));
-            g.drawText(s.title.toUpperCase(), 196, s.top + 48, columns * 104 - 12, 24, juce::Justification::centredLeft, true);
+            g.drawText(s.title.toUpperCase(), 196, s.top + 48, columns * 104 - 12, 24, juce::Justification::centredLeft,
+                       true);
             g.setColour(withAlpha(kCyan, 0x59));
             g.fillRect(196, s.top + 71, columns * 104 - 12, 1);
         }
@@ -212,8 +214,10 @@ void Editor::paintMainMeter(juce::Graphics& g)
     g.setColour(colour(kCream));
     g.setFont(font(12.0f));
     const float textWidth = std::max(b.getWidth(), -48.0f) + 48;
-    g.drawText(caption, juce::Rectangle<float>(b.getX() - 24, b.getBottom() + 2, textWidth, 16), juce::Justification::centred);
-    g.drawText(readout, juce::Rectangle<float>(b.getX() - 24, b.getY() - 18, textWidth, 16), juce::Justification::centred);
+    g.drawText(caption, juce::Rectangle<float>(b.getX() - 24, b.getBottom() + 2, textWidth, 16),
+               juce::Justification::centred);
+    g.drawText(readout, juce::Rectangle<float>(b.getX() - 24, b.getY() - 18, textWidth, 16),
+               juce::Justification::centred);
 }
 
 void Editor::paintMeter(juce::Graphics& g, const Meter& m)
@@ -243,12 +247,13 @@ void Editor::paintMeter(juce::Graphics& g, const Meter& m)
                 g.fillRect(b.getX() - 8, top - 1, b.getWidth() + 16, 2.0f);
                 g.setColour(withAlpha(kCream, 0xcc));
                 g.setFont(font(10.5f, true));
-                g.drawText(m.bandLabel, juce::Rectangle<float>(b.getX() - 44, top - 7, 33, 14), juce::Justification::centredRight);
+                g.drawText(m.bandLabel, juce::Rectangle<float>(b.getX() - 44, top - 7, 33, 14),
+                           juce::Justification::centredRight);
             }
         }
         const bool warn = m.warning && m.warning();
-        paintBar(g, b, std::clamp((v - lo) / span, 0.0f, 1.0f), m.fromBottom, colour(warn ? kOrange : kCyan), m.tickStep,
-                 span, lo);
+        paintBar(g, b, std::clamp((v - lo) / span, 0.0f, 1.0f), m.fromBottom, colour(warn ? kOrange : kCyan),
+                 m.tickStep, span, lo);
     }
 
     if (m.handle)
@@ -265,8 +270,10 @@ void Editor::paintMeter(juce::Graphics& g, const Meter& m)
     g.setColour(colour(kCream));
     g.setFont(font(12.0f));
     const float textWidth = std::max(b.getWidth(), -52.0f) + 52;
-    g.drawText(caption, juce::Rectangle<float>(b.getX() - 26, b.getBottom() + 2, textWidth, 16), juce::Justification::centred);
-    g.drawText(readout, juce::Rectangle<float>(b.getX() - 26, b.getY() - 18, textWidth, 16), juce::Justification::centred);
+    g.drawText(caption, juce::Rectangle<float>(b.getX() - 26, b.getBottom() + 2, textWidth, 16),
+               juce::Justification::centred);
+    g.drawText(readout, juce::Rectangle<float>(b.getX() - 26, b.getY() - 18, textWidth, 16),
+               juce::Justification::centred);
 }
 
 void Editor::paintOverChildren(juce::Graphics& g)
@@ -284,7 +291,9 @@ void Editor::paintOverChildren(juce::Graphics& g)
         const float a = std::max(layout.getWidth() - 12, 0.0f), b = std::max(layout.getHeight() - 12, 0.0f);
         const auto rotary = k.getRotaryParameters();
         return Knob { { (float)k.getX() + layout.getX() + 6 + a / 2, (float)k.getY() + layout.getY() + 6 + b / 2 },
-                      std::min(a, b) / 2, rotary.startAngleRadians, rotary.endAngleRadians - rotary.startAngleRadians,
+                      std::min(a, b) / 2,
+                      rotary.startAngleRadians,
+                      rotary.endAngleRadians - rotary.startAngleRadians,
                       (float)k.valueToProportionOfLength(k.getValue()) };
     };
     const juce::PathStrokeType::JointStyle curved = juce::PathStrokeType::curved;
@@ -307,7 +316,8 @@ void Editor::paintOverChildren(juce::Graphics& g)
             if (A < 0.999f)
             {
                 g.setColour(withAlpha(kCream, 0x8c));
-                g.strokePath(arc(k.centre, k.radius - 3, k.start + A * k.span, k.start + k.span), { 5.0f, curved, rounded });
+                g.strokePath(arc(k.centre, k.radius - 3, k.start + A * k.span, k.start + k.span),
+                             { 5.0f, curved, rounded });
             }
             if (k.p > 1 - rec.shown + 0.004f)
             {

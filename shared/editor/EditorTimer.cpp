@@ -25,7 +25,8 @@ void Editor::timerCallback()
         bool second = false;
         for (size_t j = 0; j < i; ++j)
             second |= minis[j].control == mini.control;
-        const int x = second ? std::min(lx + lw / 2 - Q / 2 - d - 4, lx - 4) : std::max(lx + lw / 2 + Q / 2 + 4, lx + lw - d + 4);
+        const int x = second ? std::min(lx + lw / 2 - Q / 2 - d - 4, lx - 4)
+                             : std::max(lx + lw / 2 + Q / 2 + 4, lx + lw - d + 4);
         mini.button->setBounds(x, ly + 2, d, 14);
         mini.button->setVisible(label.isVisible() && !customBody);
     }

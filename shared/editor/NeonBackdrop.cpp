@@ -89,7 +89,8 @@ void Editor::setNeonBackdrop(bool fullScene)
             const juce::Rectangle<float> area(x, y, W, H);
             if (fullScene)
             {
-                cg.setGradientFill(juce::ColourGradient(juce::Colour(0xff09111a), x, y, juce::Colour(0xff15122a), x + W, y + H, false));
+                cg.setGradientFill(juce::ColourGradient(juce::Colour(0xff09111a), x, y, juce::Colour(0xff15122a), x + W,
+                                                        y + H, false));
                 cg.fillRect(area);
             }
             const float yb = y + H - 95;
@@ -117,8 +118,9 @@ void Editor::setNeonBackdrop(bool fullScene)
             strands(cg, { x + W - L, y + 34 }, { x + W + 40, y + 2 }, A, 1.0f, 0.3f, 6, S, 0.8f * k);
             if (!fullScene)
             {
-                juce::ColourGradient vignette(juce::Colour(kBg).withAlpha((uint8_t)0xeb), x + 95, y + H / 2 + (float)logoOffsetY,
-                                              juce::Colour(kBg).withAlpha((uint8_t)0), x + 95 + 135, y + H / 2 + (float)logoOffsetY, true);
+                juce::ColourGradient vignette(juce::Colour(kBg).withAlpha((uint8_t)0xeb), x + 95,
+                                              y + H / 2 + (float)logoOffsetY, juce::Colour(kBg).withAlpha((uint8_t)0),
+                                              x + 95 + 135, y + H / 2 + (float)logoOffsetY, true);
                 vignette.addColour(0.62, juce::Colour(kBg).withAlpha((uint8_t)0xcc));
                 cg.setGradientFill(vignette);
                 cg.fillRect(area);

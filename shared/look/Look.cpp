@@ -14,7 +14,10 @@ juce::Colour scaledAlpha(juce::Colour c, float factor)
     return c.withAlpha((uint8_t)std::min(255, juce::roundToInt(c.getAlpha() * factor)));
 }
 
-juce::Rectangle<float> nonNegative(float x, float y, float w, float h) { return { x, y, std::max(0.0f, w), std::max(0.0f, h) }; }
+juce::Rectangle<float> nonNegative(float x, float y, float w, float h)
+{
+    return { x, y, std::max(0.0f, w), std::max(0.0f, h) };
+}
 } // namespace
 
 Look::Look()
@@ -169,7 +172,8 @@ void Look::drawRotarySlider(juce::Graphics& g, int x, int y, int width, int heig
 
     if (R0 <= 0.0f)
         return;
-    g.setGradientFill(juce::ColourGradient(juce::Colour(0xff4a546c), cx, cy - R0, juce::Colour(0xff07090d), cx, cy + R0, false));
+    g.setGradientFill(
+        juce::ColourGradient(juce::Colour(0xff4a546c), cx, cy - R0, juce::Colour(0xff07090d), cx, cy + R0, false));
     g.fillEllipse(cx - R0, cy - R0, 2 * R0, 2 * R0);
 
     const float ring = std::max(2.0f, 0.11f * R0);

@@ -13,7 +13,7 @@ PresetValue number(const char* id, float value) { return { id, value, nullptr };
 Values room(const char* room, const char* surface, const char* source, const char* mics, const char* micType,
             const char* pattern, float height)
 {
-    return { text("room", room),       text("surface", surface), text("source", source), text("mics", mics),
+    return { text("room", room),       text("surface", surface), text("source", source),  text("mics", mics),
              text("mictype", micType), text("pattern", pattern), number("height", height) };
 }
 
@@ -35,21 +35,19 @@ std::vector<Preset> roomBank()
 {
     return {
         { "#Drums", {} },
-        { "Plimo Drum Bus",
-          with(placed(room("Studio", "Natural", "Drums", "Spaced Pair", "Condenser", "Omni", 1.8f), 0.5f, 0.3f,
-                      0.32f, 0.78f, 0.68f, 0.78f),
-               { number("size", 100), text("align", "Natural"), number("mix", 29), number("early", 0),
-                 number("late", 0), number("crush", 24), number("lowcut", 116), number("highcut", 9180),
-                 number("width", 100) }) },
+        { "Plimo Drum Bus", with(placed(room("Studio", "Natural", "Drums", "Spaced Pair", "Condenser", "Omni", 1.8f),
+                                        0.5f, 0.3f, 0.32f, 0.78f, 0.68f, 0.78f),
+                                 { number("size", 100), text("align", "Natural"), number("mix", 29), number("early", 0),
+                                   number("late", 0), number("crush", 24), number("lowcut", 116),
+                                   number("highcut", 9180), number("width", 100) }) },
         { "Tight Drum Room", placed(room("Studio", "Dead", "Drums", "Spaced Pair", "Condenser", "Omni", 1.5f), 0.5f,
                                     0.3f, 0.38f, 0.62f, 0.62f, 0.62f) },
         { "Studio Drum Room", room("Studio", "Natural", "Drums", "Spaced Pair", "Condenser", "Omni", 1.8f) },
         { "Big Rock Room", placed(room("Wood Room", "Live", "Drums", "Spaced Pair", "Condenser", "Omni", 2.2f), 0.5f,
                                   0.25f, 0.3f, 0.75f, 0.7f, 0.75f) },
-        { "Crushed Mono Room",
-          with(placed(room("Studio", "Natural", "Drums", "Mono", "Dynamic", "Omni", 0.5f), 0.5f, 0.3f, 0.5f, 0.55f,
-                      0.68f, 0.78f),
-               { number("crush", 80) }) },
+        { "Crushed Mono Room", with(placed(room("Studio", "Natural", "Drums", "Mono", "Dynamic", "Omni", 0.5f), 0.5f,
+                                           0.3f, 0.5f, 0.55f, 0.68f, 0.78f),
+                                    { number("crush", 80) }) },
         { "Stone Ambience", placed(room("Stone Room", "Natural", "Drums", "Spaced Pair", "Condenser", "Omni", 1.8f),
                                    0.5f, 0.3f, 0.35f, 0.7f, 0.65f, 0.7f) },
         { "Huge Warehouse", placed(room("Warehouse", "Natural", "Drums", "Spaced Pair", "Condenser", "Omni", 3.0f),
@@ -60,8 +58,8 @@ std::vector<Preset> roomBank()
         { "Aligned Room", with(room("Studio", "Natural", "Drums", "Spaced Pair", "Condenser", "Omni", 1.8f),
                                { text("align", "Aligned") }) },
         { "#Guitar amps", {} },
-        { "Amp in the Room", placed(room("Studio", "Natural", "Amp", "Mono", "Condenser", "Cardioid", 1.2f), 0.5f,
-                                    0.3f, 0.5f, 0.6f, 0.68f, 0.78f) },
+        { "Amp in the Room", placed(room("Studio", "Natural", "Amp", "Mono", "Condenser", "Cardioid", 1.2f), 0.5f, 0.3f,
+                                    0.5f, 0.6f, 0.68f, 0.78f) },
         { "Amp Big Room", room("Wood Room", "Live", "Amp", "Spaced Pair", "Condenser", "Omni", 1.5f) },
         { "Amp Stone Ambience", room("Stone Room", "Natural", "Amp", "XY Pair", "Condenser", "Cardioid", 1.5f) },
         { "#Vocals", {} },

@@ -19,11 +19,11 @@ std::map<const void*, int>& presetIndexMap()
 
 bool presetKeeps(const juce::String& pluginName, const juce::String& paramID)
 {
-    static const char* const common[] = { "bypass", "link",   "group",      "in",     "gain",   "ingain",
-                                          "out",    "output", "thr",        "cthr",   "hthr",   "thr1",
-                                          "thr2",   "thr3",   "thr4",       "thr5",   "learn",  "inlearn",
-                                          "inlearnall", "inlink", "reset",  "key",    "target", "makeup",
-                                          "cmake",  "amx",    "amlink",     "dklink", "modelink" };
+    static const char* const common[] = { "bypass",     "link",   "group",  "in",     "gain",    "ingain",
+                                          "out",        "output", "thr",    "cthr",   "hthr",    "thr1",
+                                          "thr2",       "thr3",   "thr4",   "thr5",   "learn",   "inlearn",
+                                          "inlearnall", "inlink", "reset",  "key",    "target",  "makeup",
+                                          "cmake",      "amx",    "amlink", "dklink", "modelink" };
     for (const char* id : common)
         if (paramID == id)
             return true;
@@ -54,8 +54,7 @@ juce::RangedAudioParameter* findParameter(juce::AudioProcessor& processor, const
 void applyPreset(juce::AudioProcessor& processor, int index, bool resetOthers)
 {
     const auto& bank = presetsFor(processor.getName());
-    applyPreset(processor, index >= 1 && index <= (int)bank.size() ? &bank[(size_t)index - 1] : nullptr,
-                resetOthers);
+    applyPreset(processor, index >= 1 && index <= (int)bank.size() ? &bank[(size_t)index - 1] : nullptr, resetOthers);
 }
 
 void applyPreset(juce::AudioProcessor& processor, const Preset* preset, bool resetOthers)

@@ -194,7 +194,8 @@ TEST(BlockDriver, NonFiniteInputIsHeardAsSilence)
 
 TEST(BlockDriver, EveryHostRateAndBlockSizeRendersFiniteBoundedAudio)
 {
-    for (double fs : { 8000.0, 11025.0, 16000.0, 22050.0, 44100.0, 48000.0, 88200.0, 96000.0, 176400.0, 192000.0, 384000.0 })
+    for (double fs :
+         { 8000.0, 11025.0, 16000.0, 22050.0, 44100.0, 48000.0, 88200.0, 96000.0, 176400.0, 192000.0, 384000.0 })
         for (int block : { 1, 7, 64, 511, 4096, 8192, -1 })
         {
             SCOPED_TRACE(testing::Message() << fs << " Hz, block " << block);
@@ -247,7 +248,8 @@ TEST(BlockDriver, MicrophoneTypesStayStableAtLowRates)
                 float peak = 0;
                 for (int ch = 0; ch < 2; ++ch)
                     for (int i = 0; i < buffer.getNumSamples(); ++i)
-                        peak = std::max(peak, std::isfinite(buffer.getSample(ch, i)) ? std::abs(buffer.getSample(ch, i)) : 1e30f);
+                        peak = std::max(peak, std::isfinite(buffer.getSample(ch, i)) ? std::abs(buffer.getSample(ch, i))
+                                                                                     : 1e30f);
                 EXPECT_LT(peak, 4.0f);
                 EXPECT_GT(measure::rms(buffer.getReadPointer(0, (int)fs / 2), (int)fs / 2), 0.005f);
             }
@@ -318,7 +320,9 @@ TEST(BlockDriver, EveryParameterAtItsExtremesTogether)
     const Case cases[] = {
         { "all minima", 0.0f, {} },
         { "all maxima", 1.0f, {} },
-        { "the heaviest room, crushed", 1.0f, { { "bypass", 0 }, { "room", 4 }, { "size", 135 }, { "surface", 2 }, { "crush", 100 }, { "mix", 100 } } },
+        { "the heaviest room, crushed",
+          1.0f,
+          { { "bypass", 0 }, { "room", 4 }, { "size", 135 }, { "surface", 2 }, { "crush", 100 }, { "mix", 100 } } },
     };
     for (const auto& k : cases)
     {

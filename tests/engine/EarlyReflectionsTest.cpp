@@ -71,8 +71,8 @@ TEST(EarlyReflections, PolarPatterns)
 
     // A cardioid at the room's centre line, source straight ahead along +y: the floor image lies below
     // and ahead, and the image behind the back wall (y = 2D - y_s) lies exactly behind the microphone.
-    const auto cardioid = controlledAt({ { "pattern", 1 }, { "sx", 0.5f }, { "m1x", 0.5f }, { "sy", 0.78f },
-                                         { "m1y", 0.3f }, { "height", 0.8f } });
+    const auto cardioid = controlledAt(
+        { { "pattern", 1 }, { "sx", 0.5f }, { "m1x", 0.5f }, { "sy", 0.78f }, { "m1y", 0.3f }, { "height", 0.8f } });
     const float direct = cardioid.mic[0].tapDelayTarget[0] / 48000.0f * 343.0f;
     EXPECT_NEAR(patternOf(cardioid, 0, 0, direct), 1.0f, 1e-5f);
     int behind = -1;

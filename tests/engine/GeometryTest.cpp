@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-
 TEST(Geometry, DefaultStudio)
 {
     const auto g = geometryAt({});
@@ -47,37 +46,42 @@ TEST(Geometry, ObjectsKeepClearOfWallsAndCeiling)
         std::function<void(const RoomProcessor::Geo&)> check;
     };
     const Case cases[] = {
-        { "position 0 sits 0.3 m from the wall", { { "sx", 0 }, { "sy", 0 } },
+        { "position 0 sits 0.3 m from the wall",
+          { { "sx", 0 }, { "sy", 0 } },
           [](const auto& g) {
               EXPECT_FLOAT_EQ(g.srcX, 0.3f);
               EXPECT_FLOAT_EQ(g.srcY, 0.3f);
           } },
-        { "position 1 sits 0.3 m from the opposite wall", { { "m1x", 1 }, { "m1y", 1 } },
+        { "position 1 sits 0.3 m from the opposite wall",
+          { { "m1x", 1 }, { "m1y", 1 } },
           [](const auto& g) {
               EXPECT_FLOAT_EQ(g.mic1X, 6.7f);
               EXPECT_FLOAT_EQ(g.mic1Y, 4.7f);
           } },
-        { "microphones keep 0.2 m under the ceiling", { { "room", 0 }, { "size", 75 }, { "height", 1.8f } },
+        { "microphones keep 0.2 m under the ceiling",
+          { { "room", 0 }, { "size", 75 }, { "height", 1.8f } },
           [](const auto& g) {
               EXPECT_FLOAT_EQ(g.height, 1.875f);
               EXPECT_NEAR(g.micZ, 1.675f, 1e-6);
           } },
-        { "XY pair ignores microphone 2 and is cardioid", { { "mics", 1 }, { "m2x", 0.1f }, { "pattern", 0 } },
+        { "XY pair ignores microphone 2 and is cardioid",
+          { { "mics", 1 }, { "m2x", 0.1f }, { "pattern", 0 } },
           [](const auto& g) {
               EXPECT_FLOAT_EQ(g.mic2X, g.mic1X);
               EXPECT_FLOAT_EQ(g.mic2Y, g.mic1Y);
               EXPECT_EQ(g.numMics, 2);
               EXPECT_TRUE(g.cardioid);
           } },
-        { "mono renders one channel at microphone 1", { { "mics", 2 }, { "m2x", 0.1f } },
+        { "mono renders one channel at microphone 1",
+          { { "mics", 2 }, { "m2x", 0.1f } },
           [](const auto& g) {
               EXPECT_FLOAT_EQ(g.mic2X, g.mic1X);
               EXPECT_EQ(g.numMics, 1);
               EXPECT_FALSE(g.cardioid);
           } },
-        { "a dynamic microphone is cardioid", { { "mictype", 2 } },
-          [](const auto& g) { EXPECT_TRUE(g.cardioid); } },
-        { "source height follows the source", { { "source", 3 } },
+        { "a dynamic microphone is cardioid", { { "mictype", 2 } }, [](const auto& g) { EXPECT_TRUE(g.cardioid); } },
+        { "source height follows the source",
+          { { "source", 3 } },
           [](const auto& g) { EXPECT_FLOAT_EQ(g.srcZ, 1.6f); } },
     };
     for (const auto& c : cases)

@@ -7,7 +7,6 @@
 #include <cmath>
 #include <fstream>
 
-
 TEST(Sound, DecayFollowsTheRoom)
 {
     const char* rooms[] = { "Booth", "Studio", "Wood Room", "Stone Room", "Warehouse" };
@@ -60,7 +59,9 @@ TEST(Sound, JumpsGlideWithoutClicks)
         std::initializer_list<std::pair<const char*, float>> before, jump;
     };
     const Scenario scenarios[] = {
-        { "source from one end to the other", { { "sx", 0.02f }, { "sy", 0.02f } }, { { "sx", 0.98f }, { "sy", 0.98f } } },
+        { "source from one end to the other",
+          { { "sx", 0.02f }, { "sy", 0.02f } },
+          { { "sx", 0.98f }, { "sy", 0.98f } } },
         { "Studio to Warehouse", {}, { { "room", 4 } } },
         { "size by one percent", {}, { { "size", 101 } } },
     };

@@ -49,10 +49,12 @@ struct Reference
 
         const double a = g.absorption[1];
         const double roomConstant = g.area * a / (1 - a);
-        reverbEnergy = std::exp(-13.82 * earlyTime / g.rt60[1]) * (16 * M_PI / roomConstant) * (g.cardioid ? 1.0 / 3 : 1.0);
+        reverbEnergy = std::exp(-13.82 * earlyTime / g.rt60[1]) * (16 * M_PI / roomConstant) *
+                       (g.cardioid ? 1.0 / 3 : 1.0);
         lateSend = std::sqrt(4 * reverbEnergy * std::max(0.0001, 1 - meanSq));
         preDelay = std::max(0.0, 0.75 * earlyTime * fs + directDelay - length[0]);
-        const double spaced[4] = { 1, 0, 0, 1 }, xy[4] = { 0.92, 0.38, 0.38, 0.92 }, mono[4] = { 0.7071, 0.7071, 0.7071, 0.7071 };
+        const double spaced[4] = { 1, 0, 0, 1 }, xy[4] = { 0.92, 0.38, 0.38, 0.92 },
+                     mono[4] = { 0.7071, 0.7071, 0.7071, 0.7071 };
         const double* m = g.micMode == 0 ? spaced : g.micMode == 1 ? xy : mono;
         std::copy(m, m + 4, matrix);
         c250 = 1 - std::exp(-2 * M_PI * 250 / fs);
@@ -161,7 +163,8 @@ TEST(TailNetwork, MatchesTheStraightforwardFormSampleBySample)
         {
             for (int i = 0; i < block; ++i)
                 history.write(history.inputWrite + i, (float)ref.input[(size_t)(start + i)]);
-            tail.render(history, history.inputWrite, 0, block, block, bandCoef, fs, &out1[(size_t)start], &out2[(size_t)start]);
+            tail.render(history, history.inputWrite, 0, block, block, bandCoef, fs, &out1[(size_t)start],
+                        &out2[(size_t)start]);
             history.inputWrite = (history.inputWrite + block) & history.inputMask;
         }
 

@@ -101,7 +101,8 @@ TEST_P(Host, SeesNameParametersLatencyAndTail)
 
     // The bundle itself declares them in layout order.
     const auto ttl = juce::File(*GetParam().path).getChildFile("dsp.ttl").loadFileAsString();
-    const auto writable = ttl.fromFirstOccurrenceOf("patch:writable", false, false).upToFirstOccurrenceOf(";", false, false);
+    const auto writable =
+        ttl.fromFirstOccurrenceOf("patch:writable", false, false).upToFirstOccurrenceOf(";", false, false);
     int last = -1;
     for (const auto& p : contract::kLayout)
     {
@@ -173,8 +174,7 @@ TEST_P(Host, RestoresSavedStateIntoASecondInstance)
     EXPECT_NEAR(named(*second, "Room")->getValue(), 1.0f, 1e-6f);
     EXPECT_NEAR(named(*second, "Width")->getValue(), 0.2f, 1e-3f);
     for (auto* p : first->getParameters())
-        EXPECT_NEAR(named(*second, p->getName(100).toRawUTF8())->getValue(), p->getValue(), 1e-3f)
-            << p->getName(100);
+        EXPECT_NEAR(named(*second, p->getName(100).toRawUTF8())->getValue(), p->getValue(), 1e-3f) << p->getName(100);
 }
 
 TEST_P(Host, RendersFiniteStereo)

@@ -16,11 +16,7 @@ struct Library
         if (handle != nullptr)
             dlclose(handle);
     }
-    template <typename Fn>
-    Fn symbol(const char* name) const
-    {
-        return reinterpret_cast<Fn>(dlsym(handle, name));
-    }
+    template <typename Fn> Fn symbol(const char* name) const { return reinterpret_cast<Fn>(dlsym(handle, name)); }
     void* handle;
 };
 
@@ -37,11 +33,7 @@ struct Opened
         if (status == qxau::kNoErr)
             face->Close(face);
     }
-    template <typename Fn>
-    Fn method(qxau::Selector s) const
-    {
-        return reinterpret_cast<Fn>(face->Lookup(s));
-    }
+    template <typename Fn> Fn method(qxau::Selector s) const { return reinterpret_cast<Fn>(face->Lookup(s)); }
     QXPlugInInterface* face;
     QXStatus status;
 };
@@ -65,8 +57,8 @@ QXClassData* readClassData(const Opened& au)
 {
     QXClassData* data = nullptr;
     uint32_t size = sizeof(data);
-    const auto status = au.method<qxau::GetPropertyFn>(qxau::kGetProperty)(
-        au.face, qxau::kPropertyClassInfo, qxau::kScopeGlobal, 0, &data, &size);
+    const auto status = au.method<qxau::GetPropertyFn>(qxau::kGetProperty)(au.face, qxau::kPropertyClassInfo,
+                                                                           qxau::kScopeGlobal, 0, &data, &size);
     EXPECT_EQ(status, qxau::kNoErr);
     return data;
 }
@@ -123,8 +115,8 @@ TEST(AudioUnitLayer, ClassDataMovesStateBetweenInstances)
               qxau::kNoErr);
 
     auto* fromA = readClassData(a);
-    ASSERT_EQ(b.method<qxau::SetPropertyFn>(qxau::kSetProperty)(b.face, qxau::kPropertyClassInfo,
-                                                                 qxau::kScopeGlobal, 0, &fromA, sizeof(fromA)),
+    ASSERT_EQ(b.method<qxau::SetPropertyFn>(qxau::kSetProperty)(b.face, qxau::kPropertyClassInfo, qxau::kScopeGlobal, 0,
+                                                                &fromA, sizeof(fromA)),
               qxau::kNoErr);
     auto* fromB = readClassData(b);
     const auto* stateB = static_cast<const char*>(api.get(fromB, "jucePluginState", &size));

@@ -35,7 +35,8 @@ TEST(Concurrency, AudioThreadRendersWhilePresetsStatesAndAutomationArrive)
     const int presets = (int)qx::presetsFor("QX Room").size();
     juce::Random random(4);
     int rounds = 0;
-    for (const auto end = juce::Time::getMillisecondCounter() + 3000; juce::Time::getMillisecondCounter() < end; ++rounds)
+    for (const auto end = juce::Time::getMillisecondCounter() + 3000; juce::Time::getMillisecondCounter() < end;
+         ++rounds)
     {
         qx::applyPreset(*rig, rounds % (presets + 1), true);
         if (rounds % 3 == 0)

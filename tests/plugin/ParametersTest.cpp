@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-
 TEST(Parameters, LayoutOrderNamesDefaultsAndTexts)
 {
     RoomProcessor proc;
@@ -56,8 +55,8 @@ TEST(Parameters, TextEntryRoundTrips)
         const char* shown;
     };
     const Case cases[] = {
-        { "sx", "0.35", 0.35f, "0.350" },   { "height", "2.5", 2.5f, "2.50" },
-        { "early", "-3.25", -3.2f, "-3.2" }, { "lowcut", "116", 116.0f, "116" },
+        { "sx", "0.35", 0.35f, "0.350" },           { "height", "2.5", 2.5f, "2.50" },
+        { "early", "-3.25", -3.2f, "-3.2" },        { "lowcut", "116", 116.0f, "116" },
         { "room", "Warehouse", 4.0f, "Warehouse" }, { "mics", "XY Pair", 1.0f, "XY Pair" },
         { "highcut", "9183", 9180.0f, "9180" },
     };

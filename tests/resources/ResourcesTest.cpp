@@ -66,12 +66,12 @@ TEST(Resources, NamesSizesAndLookups)
         const std::string name = RoomData::namedResourceList[i];
         SCOPED_TRACE(name);
         static const std::map<std::string, std::pair<int, int>> objectSizes {
-            { "objacoustic_png", { 290, 692 } },        { "objamp_png", { 700, 687 } },
-            { "objbrass_png", { 379, 700 } },           { "objdrumkit_png", { 700, 549 } },
-            { "objmiccondenser_png", { 237, 700 } },    { "objmicdynamic_png", { 373, 700 } },
-            { "objmicpencil_png", { 261, 700 } },       { "objmicxycondenser_png", { 298, 700 } },
-            { "objmicxydynamic_png", { 309, 700 } },    { "objmicxypencil_png", { 383, 700 } },
-            { "objstrings_png", { 305, 700 } },         { "objvocal_png", { 258, 700 } },
+            { "objacoustic_png", { 290, 692 } },     { "objamp_png", { 700, 687 } },
+            { "objbrass_png", { 379, 700 } },        { "objdrumkit_png", { 700, 549 } },
+            { "objmiccondenser_png", { 237, 700 } }, { "objmicdynamic_png", { 373, 700 } },
+            { "objmicpencil_png", { 261, 700 } },    { "objmicxycondenser_png", { 298, 700 } },
+            { "objmicxydynamic_png", { 309, 700 } }, { "objmicxypencil_png", { 383, 700 } },
+            { "objstrings_png", { 305, 700 } },      { "objvocal_png", { 258, 700 } },
         };
         int bytes = 0;
         ASSERT_NE(RoomData::getNamedResource(name.c_str(), bytes), nullptr);
@@ -135,7 +135,8 @@ TEST(Resources, RoomPhotographsMatchTheCamera)
             {
                 const auto p = camera.project(onLine.x, onLine.y, 0);
                 const juce::Point<int> at { juce::roundToInt(p.x), (int)std::ceil(p.y - 0.5f) };
-                EXPECT_LE(std::abs(strongestStep(image, at, v, h, 6, 1.0f)), 2) << "floor line at " << onLine.x << ", " << onLine.y;
+                EXPECT_LE(std::abs(strongestStep(image, at, v, h, 6, 1.0f)), 2)
+                    << "floor line at " << onLine.x << ", " << onLine.y;
             }
         }
 }

@@ -1,5 +1,5 @@
-#include "Fixture.h"
 #include "room/RoomCamera.h"
+#include "Fixture.h"
 
 #include <gtest/gtest.h>
 

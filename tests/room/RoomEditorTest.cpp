@@ -1,6 +1,6 @@
 // The room view and the room editor as a user sees them: screenshots to look at, checked by pixel.
-#include "Fixture.h"
 #include "room/RoomEditor.h"
+#include "Fixture.h"
 #include "shared/look/Palette.h"
 #include "shared/presets/Presets.h"
 
@@ -96,9 +96,10 @@ TEST(RoomEditor, ScreenshotsOfSettingsAUserKnows)
         const char* preset; // null: the default setting
         const char* file;
     };
-    for (const auto& s : { Shot { nullptr, "room-editor-default.png" }, Shot { "XY Overheads Room", "room-editor-xy-overheads.png" },
-                           Shot { "Vocal Booth", "room-editor-vocal-booth.png" },
-                           Shot { "Huge Warehouse", "room-editor-huge-warehouse.png" } })
+    for (const auto& s :
+         { Shot { nullptr, "room-editor-default.png" }, Shot { "XY Overheads Room", "room-editor-xy-overheads.png" },
+           Shot { "Vocal Booth", "room-editor-vocal-booth.png" },
+           Shot { "Huge Warehouse", "room-editor-huge-warehouse.png" } })
     {
         SCOPED_TRACE(s.file);
         RoomProcessor proc;
@@ -152,13 +153,15 @@ TEST(RoomEditor, PicturesStandWhereTheirRectanglesSay)
             EXPECT_TRUE(pixelIs(image, pixel(p).x, pixel(p).y, kSourceColour, 8)) << fx << ", " << fy;
         }
     EXPECT_GE(checked, 10);
-    for (const auto& outside : { src.getTopLeft() - juce::Point<float>(3, 0), src.getTopRight() + juce::Point<float>(2, 0),
-                                 juce::Point<float>(src.getCentreX(), src.getY() - 3) })
+    for (const auto& outside :
+         { src.getTopLeft() - juce::Point<float>(3, 0), src.getTopRight() + juce::Point<float>(2, 0),
+           juce::Point<float>(src.getCentreX(), src.getY() - 3) })
         EXPECT_FALSE(nearColour(image.getPixelAt(pixel(outside).x, pixel(outside).y), kSourceColour, 40));
 
     for (const auto& m : mics)
     {
-        const auto centre = pixel(m.getCentre()), left = pixel(m.getCentre() - juce::Point<float>(m.getWidth() / 2 + 3, 0));
+        const auto centre = pixel(m.getCentre()),
+                   left = pixel(m.getCentre() - juce::Point<float>(m.getWidth() / 2 + 3, 0));
         EXPECT_TRUE(pixelIs(image, centre.x, centre.y, kMicColour, 8));
         EXPECT_FALSE(nearColour(image.getPixelAt(left.x, left.y), kMicColour, 40));
     }
@@ -186,9 +189,10 @@ TEST(RoomEditor, MicrophonesFaceTheSource)
         float micX; // on the source's row: 0.05 stands left of it on screen, 0.95 right
         bool mirrored;
     };
-    for (const auto& k : { Case { "Mono", 0, 0.05f, true }, Case { "Mono", 0, 0.95f, false }, Case { "Mono", 1, 0.05f, false },
-                           Case { "Mono", 1, 0.95f, true }, Case { "Mono", 2, 0.05f, false }, Case { "Mono", 2, 0.95f, false },
-                           Case { "XY Pair", 0, 0.05f, false } })
+    for (const auto& k :
+         { Case { "Mono", 0, 0.05f, true }, Case { "Mono", 0, 0.95f, false }, Case { "Mono", 1, 0.05f, false },
+           Case { "Mono", 1, 0.95f, true }, Case { "Mono", 2, 0.05f, false }, Case { "Mono", 2, 0.95f, false },
+           Case { "XY Pair", 0, 0.05f, false } })
     {
         SCOPED_TRACE(std::string(k.mics) + " type " + std::to_string(k.type) + " at " + std::to_string(k.micX));
         Rig rig;
@@ -247,7 +251,8 @@ TEST(RoomEditor, FallbackViewWithoutPictures)
     const auto floor = pixel(c.project({ 5.5f, 1.5f }));
     EXPECT_TRUE(pixelIs(image, floor.x, floor.y, 0xff3a3229, 3));
     const float t = (150.0f - c.viewArea.getY()) / c.viewArea.getHeight();
-    EXPECT_TRUE(pixelIs(image, 100, 150, juce::Colour(0xff1c2130).interpolatedWith(juce::Colour(0xff0d1017), t).getARGB(), 3));
+    EXPECT_TRUE(
+        pixelIs(image, 100, 150, juce::Colour(0xff1c2130).interpolatedWith(juce::Colour(0xff0d1017), t).getARGB(), 3));
     // The drum kit sketch's bass drum, and a microphone body at its head.
     const auto bass = pixel(view.sourceRect(g, c).getRelativePoint(0.5f, 0.68f));
     EXPECT_TRUE(pixelIs(image, bass.x, bass.y, 0xff232734, 3));
@@ -259,13 +264,15 @@ TEST(RoomView, HeaderTexts)
 {
     Rig rig;
     RoomView view(*rig);
-    EXPECT_EQ(view.roomText(rig->geo()), juce::String::fromUTF8("STUDIO \xc2\xb7 NATURAL   7.0 x 5.0 x 3.2 m   RT60 0.42 s"));
+    EXPECT_EQ(view.roomText(rig->geo()),
+              juce::String::fromUTF8("STUDIO \xc2\xb7 NATURAL   7.0 x 5.0 x 3.2 m   RT60 0.42 s"));
     EXPECT_EQ(view.micText(rig->geo()), "L 2.9 m   R 2.9 m   H 1.8 m");
 
     rig.setChoice("room", "Booth");
     rig.set("size", 76);
     rig.setChoice("mics", "XY Pair");
-    EXPECT_TRUE(view.roomText(rig->geo()).startsWith(juce::String::fromUTF8("BOOTH \xc2\xb7 NATURAL   2.7 x 2.3 x 1.9 m   RT60 ")));
+    EXPECT_TRUE(view.roomText(rig->geo())
+                    .startsWith(juce::String::fromUTF8("BOOTH \xc2\xb7 NATURAL   2.7 x 2.3 x 1.9 m   RT60 ")));
     EXPECT_TRUE(view.micText(rig->geo()).startsWith("MIC "));
     EXPECT_FALSE(view.micText(rig->geo()).contains(" R "));
 }

@@ -158,15 +158,24 @@ TEST(RoomViewDrag, DistanceHandleLimitsAndArrangements)
     // Studio 7 x 5 m, the source at (3.5, 2.5) or (3.5, 1.5). 0.2 m apart: up shortens nothing. XY: only
     // microphone 1 moves, all four gestured. A microphone 3.5 cm from the source: it moves along +y.
     const Case cases[] = {
-        { "0.2 m, upwards", "Spaced Pair",
+        { "0.2 m, upwards",
+          "Spaced Pair",
           { { "sx", 0.5f }, { "sy", 0.5f }, { "m1x", 0.5f }, { "m1y", 0.54f }, { "m2x", 0.5f }, { "m2y", 0.54f } },
-          -60, concat({ kHandleGestures, { "m1x", "m1y", "m2x", "m2y" }, kHandleEnds }), { 3.5f, 2.7f } },
-        { "XY", "XY Pair",
+          -60,
+          concat({ kHandleGestures, { "m1x", "m1y", "m2x", "m2y" }, kHandleEnds }),
+          { 3.5f, 2.7f } },
+        { "XY",
+          "XY Pair",
           { { "sx", 0.5f }, { "sy", 0.3f }, { "m1x", 0.5f }, { "m1y", 0.5f }, { "m2x", 0.9f }, { "m2y", 0.9f } },
-          45, concat({ kHandleGestures, { "m1x", "m1y" }, kHandleEnds }), { 3.5f, 3.5f } },
-        { "on the source", "Mono",
+          45,
+          concat({ kHandleGestures, { "m1x", "m1y" }, kHandleEnds }),
+          { 3.5f, 3.5f } },
+        { "on the source",
+          "Mono",
           { { "sx", 0.5f }, { "sy", 0.5f }, { "m1x", 0.505f }, { "m1y", 0.5f }, { "m2x", 0.9f }, { "m2y", 0.9f } },
-          45, concat({ kHandleGestures, { "m1x", "m1y" }, kHandleEnds }), { 3.5f, 2.57f } },
+          45,
+          concat({ kHandleGestures, { "m1x", "m1y" }, kHandleEnds }),
+          { 3.5f, 2.57f } },
     };
     for (const auto& k : cases)
     {

@@ -1,6 +1,6 @@
 // Where the room view puts things and what a click hits.
-#include "Fixture.h"
 #include "room/RoomView.h"
+#include "Fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -48,8 +48,8 @@ TEST(RoomView, StudioWorkedExample)
     {
         float x, y, sx, sy;
     };
-    for (const auto& p : { Point { 7, 0, 442, 240.32f }, Point { 3.5f, 2.5f, 442, 286.19f },
-                           Point { 3.5f, 1.5f, 382.34f, 276.9f } })
+    for (const auto& p :
+         { Point { 7, 0, 442, 240.32f }, Point { 3.5f, 2.5f, 442, 286.19f }, Point { 3.5f, 1.5f, 382.34f, 276.9f } })
     {
         const auto s = c.project({ p.x, p.y });
         EXPECT_NEAR(s.x, p.sx, 0.02f) << p.x << ", " << p.y;
@@ -167,7 +167,8 @@ TEST(RoomView, HitOrder)
         { "tie: microphone 1 first", "Spaced Pair", 0.2f, 0.2f, 0.6f, 0.7f, 0.6f, 0.7f, At::Mic1Mic2, 1, false },
         { "XY: no microphone 2", "XY Pair", 0.5f, 0.3f, 0.3f, 0.8f, 0.8f, 0.8f, At::Mic2Param, -1, false },
         { "Mono: no microphone 2", "Mono", 0.5f, 0.3f, 0.3f, 0.8f, 0.8f, 0.8f, At::Mic2Param, -1, false },
-        { "plan: microphone over the source", "Spaced Pair", 0.5f, 0.5f, 0.5f, 0.5f, 0.8f, 0.8f, At::PlanMic1, 1, true },
+        { "plan: microphone over the source", "Spaced Pair", 0.5f, 0.5f, 0.5f, 0.5f, 0.8f, 0.8f, At::PlanMic1, 1,
+          true },
         { "plan: XY microphone", "XY Pair", 0.5f, 0.3f, 0.3f, 0.8f, 0.8f, 0.8f, At::PlanMic1, 1, true },
         { "plan: source", "Spaced Pair", 0.5f, 0.3f, 0.32f, 0.78f, 0.68f, 0.78f, At::PlanSource, 0, true },
         { "handle", "Spaced Pair", 0.5f, 0.3f, 0.32f, 0.78f, 0.68f, 0.78f, At::Handle, 9, false },
@@ -178,8 +179,12 @@ TEST(RoomView, HitOrder)
         SCOPED_TRACE(k.what);
         ViewRig v;
         v.rig.setChoice("mics", k.mics);
-        for (const auto& [id, value] : { std::pair { "sx", k.sx }, { "sy", k.sy }, { "m1x", k.m1x }, { "m1y", k.m1y },
-                                         { "m2x", k.m2x }, { "m2y", k.m2y } })
+        for (const auto& [id, value] : { std::pair { "sx", k.sx },
+                                         { "sy", k.sy },
+                                         { "m1x", k.m1x },
+                                         { "m1y", k.m1y },
+                                         { "m2x", k.m2x },
+                                         { "m2y", k.m2y } })
             v.rig.set(id, value);
         const auto g = v.geo();
         const auto c = v.cam();

@@ -66,7 +66,8 @@ void write(const juce::File& f, juce::AudioFormat& format, double rate, int chan
     }
     f.deleteFile();
     auto stream = std::make_unique<juce::FileOutputStream>(f);
-    std::unique_ptr<juce::AudioFormatWriter> w(format.createWriterFor(stream.get(), rate, (unsigned)channels, bits, {}, 0));
+    std::unique_ptr<juce::AudioFormatWriter> w(
+        format.createWriterFor(stream.get(), rate, (unsigned)channels, bits, {}, 0));
     stream.release();
     w->writeFromAudioSampleBuffer(b, 0, b.getNumSamples());
 }
@@ -185,7 +186,8 @@ TEST_F(RenderCommand, RefusesBadRequestsWithOneClearLine)
 TEST_F(RenderCommand, ABrokenRenderIsNeverReportedAsSuccess)
 {
     // A NaN injected into the processor's first block, for a file and for an impulse response.
-    for (const auto& args : { juce::StringArray { "take.wav", "room.wav" }, juce::StringArray { "--ir", "ir.wav", "--plot", "ir.png" } })
+    for (const auto& args :
+         { juce::StringArray { "take.wav", "room.wav" }, juce::StringArray { "--ir", "ir.wav", "--plot", "ir.png" } })
     {
         SCOPED_TRACE(args.joinIntoString(" "));
         const auto r = run(dir, args, "QX_RENDER_TEST_FAULT=nan ");

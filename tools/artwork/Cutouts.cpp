@@ -27,7 +27,8 @@ void shadedEllipse(G& g, float x, float y, float w, float h, Colour c)
 
 void contactShadow(G& g, float cx, float w, float h)
 {
-    juce::ColourGradient grad(juce::Colours::black.withAlpha(0.45f), cx, h - 6, juce::Colours::transparentBlack, cx + w / 2, h - 6, true);
+    juce::ColourGradient grad(juce::Colours::black.withAlpha(0.45f), cx, h - 6, juce::Colours::transparentBlack,
+                              cx + w / 2, h - 6, true);
     g.setGradientFill(grad);
     g.fillEllipse(cx - w / 2, h - 14, w, 14);
 }
@@ -58,7 +59,8 @@ void drumKit(G& g, float w, float h)
     for (auto [x, y, r] : { std::tuple { 0.12f, 0.16f, 0.13f }, std::tuple { 0.86f, 0.1f, 0.15f } })
     {
         line(g, w * x, h * y, w * x, h - 6, 6, kSteel);
-        juce::ColourGradient brass(Colour(0xfff0c860), w * (x - r), h * y, Colour(0xff8a6420), w * (x + r), h * y, false);
+        juce::ColourGradient brass(Colour(0xfff0c860), w * (x - r), h * y, Colour(0xff8a6420), w * (x + r), h * y,
+                                   false);
         g.setGradientFill(brass);
         g.fillEllipse(w * (x - r), h * y - 9, w * 2 * r, 18);
     }
@@ -173,7 +175,8 @@ void strings(G& g, float w, float h)
     body.addEllipse(w * 0.12f, h * 0.36f, w * 0.76f, h * 0.26f);
     body.addEllipse(w * 0.06f, h * 0.58f, w * 0.88f, h * 0.32f);
     body.addRectangle(w * 0.2f, h * 0.55f, w * 0.6f, h * 0.08f);
-    juce::ColourGradient varnish(Colour(0xffc87030), w * 0.3f, h * 0.5f, Colour(0xff4a1c08), w * 0.95f, h * 0.85f, true);
+    juce::ColourGradient varnish(Colour(0xffc87030), w * 0.3f, h * 0.5f, Colour(0xff4a1c08), w * 0.95f, h * 0.85f,
+                                 true);
     g.setGradientFill(varnish);
     g.fillPath(body);
     g.setColour(Colour(0xff1a0c04));
@@ -274,12 +277,18 @@ void xyDynamic(G& g, float w, float h) { xyPair(g, w, h, 2); }
 const std::vector<Cutout>& cutouts()
 {
     static const std::vector<Cutout> list {
-        { "obj-acoustic.png", 290, 692, acoustic },         { "obj-amp.png", 700, 687, amp },
-        { "obj-brass.png", 379, 700, brass },               { "obj-drumkit.png", 700, 549, drumKit },
-        { "obj-mic-condenser.png", 237, 700, micCondenser }, { "obj-mic-dynamic.png", 373, 700, micDynamic },
-        { "obj-mic-pencil.png", 261, 700, micPencil },       { "obj-micxy-condenser.png", 298, 700, xyCondenser },
-        { "obj-micxy-dynamic.png", 309, 700, xyDynamic },    { "obj-micxy-pencil.png", 383, 700, xyPencil },
-        { "obj-strings.png", 305, 700, strings },            { "obj-vocal.png", 258, 700, vocal },
+        { "obj-acoustic.png", 290, 692, acoustic },
+        { "obj-amp.png", 700, 687, amp },
+        { "obj-brass.png", 379, 700, brass },
+        { "obj-drumkit.png", 700, 549, drumKit },
+        { "obj-mic-condenser.png", 237, 700, micCondenser },
+        { "obj-mic-dynamic.png", 373, 700, micDynamic },
+        { "obj-mic-pencil.png", 261, 700, micPencil },
+        { "obj-micxy-condenser.png", 298, 700, xyCondenser },
+        { "obj-micxy-dynamic.png", 309, 700, xyDynamic },
+        { "obj-micxy-pencil.png", 383, 700, xyPencil },
+        { "obj-strings.png", 305, 700, strings },
+        { "obj-vocal.png", 258, 700, vocal },
     };
     return list;
 }

@@ -65,7 +65,8 @@ Vec3 Scene::floorMaterial(const Vec3& p, float& gloss) const
     gloss = 0.0f;
     const bool dead = surface == 0, live = surface == 2;
     // A rug in the middle of dead rooms.
-    const float rx = std::abs(p.x - size.x * 0.5f) / (size.x * 0.28f), ry = std::abs(p.y - size.y * 0.52f) / (size.y * 0.3f);
+    const float rx = std::abs(p.x - size.x * 0.5f) / (size.x * 0.28f),
+                ry = std::abs(p.y - size.y * 0.52f) / (size.y * 0.3f);
     if (dead && room != 0 && rx < 1 && ry < 1)
     {
         const float border = std::min(1 - rx, 1 - ry);
@@ -86,11 +87,8 @@ Vec3 Scene::floorMaterial(const Vec3& p, float& gloss) const
     case 1:
         return planks(p.x, p.y, 0.14f, live ? rgb(210, 166, 116) : rgb(176, 128, 86), rgb(104, 68, 42), 12, gloss,
                       live ? 0.7f : 0.35f);
-    case 2:
-        return planks(p.y, p.x, 0.18f, rgb(188, 140, 92), rgb(112, 74, 44), 13, gloss, live ? 0.55f : 0.3f);
-    case 3:
-        gloss = live ? 0.35f : 0.1f;
-        return blocks(p.x, p.y, 0.6f, 0.9f, rgb(150, 142, 128), rgb(86, 82, 76), 14);
+    case 2: return planks(p.y, p.x, 0.18f, rgb(188, 140, 92), rgb(112, 74, 44), 13, gloss, live ? 0.55f : 0.3f);
+    case 3: gloss = live ? 0.35f : 0.1f; return blocks(p.x, p.y, 0.6f, 0.9f, rgb(150, 142, 128), rgb(86, 82, 76), 14);
     default:
     {
         gloss = live ? 0.45f : 0.15f;
@@ -138,7 +136,9 @@ Vec3 Scene::wallMaterial(Face face, float along, float z, float& gloss) const
             {
                 if (gapLine)
                     return rgb(30, 30, 34);
-                const float wedge = 0.6f + 0.4f * std::abs(std::sin(((int)(along / pw) + (int)(z / ph)) % 2 ? fa * kPi * 4 : fz * kPi * 4));
+                const float wedge = 0.6f +
+                                    0.4f * std::abs(std::sin(((int)(along / pw) + (int)(z / ph)) % 2 ? fa * kPi * 4
+                                                                                                     : fz * kPi * 4));
                 return scale(dead ? rgb(64, 66, 74) : rgb(70, 84, 104), wedge);
             }
             if (gapLine)
@@ -165,7 +165,8 @@ Vec3 Scene::wallMaterial(Face face, float along, float z, float& gloss) const
         const float bay = 3.5f, pos = fract(along / bay) * bay;
         if (z > winBottom && z < winTop && pos > 0.7f && pos < bay - 0.7f)
         {
-            const bool mullion = std::abs(fract((pos - 0.7f) / 0.7f) - 0.5f) > 0.46f || std::abs(fract((z - winBottom) / 0.63f) - 0.5f) > 0.45f;
+            const bool mullion = std::abs(fract((pos - 0.7f) / 0.7f) - 0.5f) > 0.46f ||
+                                 std::abs(fract((z - winBottom) / 0.63f) - 0.5f) > 0.45f;
             if (mullion)
                 return rgb(40, 44, 50);
             return scale(rgb(230, 236, 242), surface == 0 ? 1.6f : 3.2f); // daylight
@@ -188,12 +189,11 @@ Vec3 Scene::ceilingMaterial(const Vec3& p) const
     case 1:
     {
         const bool grid = std::abs(fract(p.x / 0.6f) - 0.5f) > 0.48f || std::abs(fract(p.y / 0.6f) - 0.5f) > 0.48f;
-        return grid ? rgb(120, 120, 120) : scale(rgb(210, 208, 204), 0.9f + 0.1f * noise::value(p.x * 50, p.y * 50, 31));
+        return grid ? rgb(120, 120, 120)
+                    : scale(rgb(210, 208, 204), 0.9f + 0.1f * noise::value(p.x * 50, p.y * 50, 31));
     }
-    case 2:
-        return std::abs(fract(p.x / 0.3f) - 0.5f) > 0.38f ? rgb(70, 46, 28) : rgb(150, 108, 70);
-    case 3:
-        return blocks(p.x, p.y, 0.5f, 0.9f, rgb(140, 130, 114), rgb(90, 84, 74), 32);
+    case 2: return std::abs(fract(p.x / 0.3f) - 0.5f) > 0.38f ? rgb(70, 46, 28) : rgb(150, 108, 70);
+    case 3: return blocks(p.x, p.y, 0.5f, 0.9f, rgb(140, 130, 114), rgb(90, 84, 74), 32);
     default:
         if (std::abs(fract(p.x / 2.5f) - 0.5f) > 0.47f)
             return rgb(40, 42, 46); // steel beams
@@ -228,9 +228,12 @@ float Scene::light(Face face, const Vec3& p, float gloss) const
 {
     // A soft overhead light over the room's middle and even sky light; dead rooms are dimmer.
     const Vec3 lamp { size.x * 0.55f, size.y * 0.45f, size.z * 0.92f };
-    const Vec3 n = face == Face::Floor ? Vec3 { 0, 0, 1 } : face == Face::Ceiling ? Vec3 { 0, 0, -1 }
-                 : face == Face::BackWall ? Vec3 { 0, 1, 0 } : face == Face::RightWall ? Vec3 { -1, 0, 0 }
-                 : face == Face::LeftWall ? Vec3 { 1, 0, 0 } : Vec3 { 0, -1, 0 };
+    const Vec3 n = face == Face::Floor       ? Vec3 { 0, 0, 1 }
+                   : face == Face::Ceiling   ? Vec3 { 0, 0, -1 }
+                   : face == Face::BackWall  ? Vec3 { 0, 1, 0 }
+                   : face == Face::RightWall ? Vec3 { -1, 0, 0 }
+                   : face == Face::LeftWall  ? Vec3 { 1, 0, 0 }
+                                             : Vec3 { 0, -1, 0 };
     Vec3 l { lamp.x - p.x, lamp.y - p.y, lamp.z - p.z };
     const float dist = std::sqrt(l.x * l.x + l.y * l.y + l.z * l.z);
     const float cosine = std::max(0.0f, (l.x * n.x + l.y * n.y + l.z * n.z) / std::max(dist, 1e-3f));
@@ -253,7 +256,9 @@ Vec3 Scene::shade(Face face, const Vec3& p) const
     float gloss = 0.0f;
     const Vec3 base = material(face, p, gloss);
     const float l = light(face, p, gloss);
-    Vec3 tint = surface == 0 ? Vec3 { 1.06f, 0.98f, 0.88f } : surface == 2 ? Vec3 { 0.96f, 1.0f, 1.06f } : Vec3 { 1, 1, 1 };
+    Vec3 tint = surface == 0   ? Vec3 { 1.06f, 0.98f, 0.88f }
+                : surface == 2 ? Vec3 { 0.96f, 1.0f, 1.06f }
+                               : Vec3 { 1, 1, 1 };
     return { base.x * l * tint.x, base.y * l * tint.y, base.z * l * tint.z };
 }
 

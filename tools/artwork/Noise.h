@@ -19,7 +19,8 @@ inline float value(float x, float y, int seed = 0)
     const float fx = std::floor(x), fy = std::floor(y);
     const int ix = (int)fx, iy = (int)fy;
     const float tx = smooth(x - fx), ty = smooth(y - fy);
-    const float a = hash(ix, iy, seed), b = hash(ix + 1, iy, seed), c = hash(ix, iy + 1, seed), d = hash(ix + 1, iy + 1, seed);
+    const float a = hash(ix, iy, seed), b = hash(ix + 1, iy, seed), c = hash(ix, iy + 1, seed),
+                d = hash(ix + 1, iy + 1, seed);
     return a + (b - a) * tx + (c - a) * ty + (a - b - c + d) * tx * ty;
 }
 

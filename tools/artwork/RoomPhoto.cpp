@@ -64,9 +64,9 @@ Hit exitPoint(const Vec3& o, const Vec3& d, const Vec3& size)
         if (t1 < tExit)
         {
             tExit = t1;
-            exitFace = a == 0 ? (towardsMax ? Face::RightWall : Face::LeftWall)
-                     : a == 1 ? (towardsMax ? Face::FrontWall : Face::BackWall)
-                              : (towardsMax ? Face::Ceiling : Face::Floor);
+            exitFace = a == 0   ? (towardsMax ? Face::RightWall : Face::LeftWall)
+                       : a == 1 ? (towardsMax ? Face::FrontWall : Face::BackWall)
+                                : (towardsMax ? Face::Ceiling : Face::Floor);
         }
     }
     if (tEnter >= tExit)
@@ -92,7 +92,8 @@ juce::Image renderRoomPhoto(int room, int surface)
             for (int sy = 0; sy < kSamples; ++sy)
                 for (int sx = 0; sx < kSamples; ++sx)
                 {
-                    const auto s = camera.toScreen({ (float)u + (sx + 0.5f) / kSamples, (float)v + (sy + 0.5f) / kSamples });
+                    const auto s = camera.toScreen(
+                        { (float)u + (sx + 0.5f) / kSamples, (float)v + (sy + 0.5f) / kSamples });
                     const float a = (s.x - c.cx) / c.focal, b = (s.y - c.horizonY) / c.focal;
                     const Vec3 origin { c.pos.x, c.pos.y, c.eye };
                     const Vec3 dir { c.fwd.x + a * c.right.x, c.fwd.y + a * c.right.y, -b };

@@ -51,7 +51,8 @@ int renderImpulse(const Options& o)
     constexpr double fs = 48000.0;
     // Long enough by default for every band's decay curve to fall well past -25 dB.
     const auto g = proc.geo();
-    const double length = o.tailSeconds.value_or(std::min(8.0, 1.2 * std::max({ g.rt60[0], g.rt60[1], g.rt60[2] }) + 0.2));
+    const double length = o.tailSeconds.value_or(
+        std::min(8.0, 1.2 * std::max({ g.rt60[0], g.rt60[1], g.rt60[2] }) + 0.2));
     const auto ir = render::impulseResponse(proc, fs, o.blockSize, length);
     if (const int at = render::firstNonFiniteFrame(ir); at >= 0)
         return fail(render::nonFiniteError(at, fs));
@@ -61,7 +62,8 @@ int renderImpulse(const Options& o)
             return fail(error);
     if (o.plotOutput.isNotEmpty())
     {
-        const auto image = render::plotImpulseResponse(ir, fs, g, o.preset.isNotEmpty() ? o.preset : "impulse response");
+        const auto image = render::plotImpulseResponse(ir, fs, g,
+                                                       o.preset.isNotEmpty() ? o.preset : "impulse response");
         if (const auto error = render::writePng(image, cwd.getChildFile(o.plotOutput)); error.isNotEmpty())
             return fail(error);
     }

@@ -10,7 +10,7 @@ struct Options
 {
     juce::String input, output, preset, irOutput, plotOutput;
     std::vector<std::pair<juce::String, juce::String>> settings; // --set ID=VALUE, in order
-    std::optional<double> tailSeconds;                            // none: until -90 dB, at most 8 s
+    std::optional<double> tailSeconds;                           // none: until -90 dB, at most 8 s
     int blockSize = 1024;
     bool help = false, listPresets = false, listParams = false;
 };

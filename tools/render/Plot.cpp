@@ -56,8 +56,8 @@ void drawGrid(juce::Graphics& g, const Axes& a, double dbStep)
         g.setColour(kCream.withAlpha(0.08f));
         g.drawVerticalLine((int)a.x(t), a.area.getY(), a.area.getBottom());
         g.setColour(kCream.withAlpha(0.6f));
-        g.drawText(juce::String(t, step < 0.1 ? 2 : 1) + " s", juce::Rectangle<float>(a.x(t) - 30, a.area.getBottom() + 4, 60, 16),
-                   juce::Justification::centred);
+        g.drawText(juce::String(t, step < 0.1 ? 2 : 1) + " s",
+                   juce::Rectangle<float>(a.x(t) - 30, a.area.getBottom() + 4, 60, 16), juce::Justification::centred);
     }
     for (double db = a.topDb; db >= a.bottomDb - 1e-9; db -= dbStep)
     {
@@ -112,7 +112,8 @@ juce::Image plotImpulseResponse(const juce::AudioBuffer<float>& ir, double fs, c
         juce::Path env;
         for (int c = 0; c < columns; ++c)
         {
-            const int from = (int)((int64_t)c * n / columns), to = std::max(from + 1, (int)((int64_t)(c + 1) * n / columns));
+            const int from = (int)((int64_t)c * n / columns),
+                      to = std::max(from + 1, (int)((int64_t)(c + 1) * n / columns));
             const float peak = ir.getMagnitude(0, from, std::min(to, n) - from);
             const float db = peak > 0 ? 20.0f * std::log10(peak) : -200.0f;
             const float x = wave.area.getX() + (float)c;

@@ -24,8 +24,8 @@ bool isNumber(const juce::String& s)
 
 // Runs silence through proc after the input, until the output falls below -90 dB or the tail is spent.
 template <typename Sink>
-double appendTail(RoomProcessor& proc, juce::AudioBuffer<float>& block, std::optional<double> tailSeconds,
-                  double fs, Sink&& sink)
+double appendTail(RoomProcessor& proc, juce::AudioBuffer<float>& block, std::optional<double> tailSeconds, double fs,
+                  Sink&& sink)
 {
     const auto limit = (int64_t)std::llround(tailSeconds.value_or(kMaxTail) * fs);
     juce::MidiBuffer midi;
@@ -123,8 +123,7 @@ juce::String configure(RoomProcessor& proc, const Options& options)
         const float value = text.getFloatValue();
         if (!isNumber(text) || value < range.start || value > range.end)
             return id + " takes a number from " + juce::String(range.start) + " to " + juce::String(range.end) +
-                   (param->getLabel().isNotEmpty() ? " " + param->getLabel() : juce::String()) + ", not '" + text +
-                   "'";
+                   (param->getLabel().isNotEmpty() ? " " + param->getLabel() : juce::String()) + ", not '" + text + "'";
         param->setValueNotifyingHost(param->convertTo0to1(value));
     }
     return {};
@@ -135,9 +134,8 @@ juce::String renderFile(const Options& options, Result& result, const ProgressFn
     const juce::File in = juce::File::getCurrentWorkingDirectory().getChildFile(options.input);
     const juce::File out = juce::File::getCurrentWorkingDirectory().getChildFile(options.output);
     std::error_code ec;
-    if (in == out || (out.existsAsFile() &&
-                      std::filesystem::equivalent(in.getFullPathName().toStdString(),
-                                                  out.getFullPathName().toStdString(), ec)))
+    if (in == out || (out.existsAsFile() && std::filesystem::equivalent(in.getFullPathName().toStdString(),
+                                                                        out.getFullPathName().toStdString(), ec)))
         return "the output would overwrite the input '" + options.input + "'";
     if (!in.existsAsFile())
         return "cannot read '" + options.input + "': no such file";

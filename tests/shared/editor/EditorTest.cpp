@@ -1,6 +1,6 @@
+#include "shared/editor/Editor.h"
 #include "Fixture.h"
 #include "room/RoomPanel.h"
-#include "shared/editor/Editor.h"
 
 #include <gtest/gtest.h>
 
@@ -52,7 +52,8 @@ struct Kinds : juce::AudioProcessor
 
 std::unique_ptr<qx::Editor> panelOf(Kinds& k, juce::StringArray layout)
 {
-    return std::make_unique<qx::Editor>(k, k.tree, layout, "Kinds", "Out", [] { return 0.0f; }, 60.0f, nullptr);
+    return std::make_unique<qx::Editor>(
+        k, k.tree, layout, "Kinds", "Out", [] { return 0.0f; }, 60.0f, nullptr);
 }
 
 float plain(juce::AudioProcessorValueTreeState& t, const char* id) { return t.getRawParameterValue(id)->load(); }
@@ -90,15 +91,42 @@ TEST(Editor, GridArithmetic)
     const Case cases[] = {
         { "empty", {}, 1, 364, 220, {}, {} },
         { "one item", { "gain" }, 1, 364, 220, { { 0, 0 } }, {} },
-        { "headers and bypass do not count", { "!flip", "#A", "gain", "freq" }, 2, 468, 220, { { 0, 30 }, { 104, 30 } }, { 0 } },
-        { "seven items cap at six", { "gain", "freq", "gain", "freq", "gain", "freq", "gain" }, 6, 884, 308,
-          { { 0, 0 }, { 104, 0 }, { 208, 0 }, { 312, 0 }, { 416, 0 }, { 520, 0 }, { 0, 126 } }, {} },
-        { "header after a partial row closes it", { "gain", "freq", "gain", "#B", "freq" }, 4, 676, 348,
-          { { 0, 0 }, { 104, 0 }, { 208, 0 }, { 0, 166 } }, { 136 } },
-        { "header after a full row adds only the gap", { "gain", "freq", "gain", "freq", "gain", "freq", "#B", "gain" },
-          6, 884, 348, { { 0, 0 }, { 104, 0 }, { 208, 0 }, { 312, 0 }, { 416, 0 }, { 520, 0 }, { 0, 166 } }, { 136 } },
+        { "headers and bypass do not count",
+          { "!flip", "#A", "gain", "freq" },
+          2,
+          468,
+          220,
+          { { 0, 30 }, { 104, 30 } },
+          { 0 } },
+        { "seven items cap at six",
+          { "gain", "freq", "gain", "freq", "gain", "freq", "gain" },
+          6,
+          884,
+          308,
+          { { 0, 0 }, { 104, 0 }, { 208, 0 }, { 312, 0 }, { 416, 0 }, { 520, 0 }, { 0, 126 } },
+          {} },
+        { "header after a partial row closes it",
+          { "gain", "freq", "gain", "#B", "freq" },
+          4,
+          676,
+          348,
+          { { 0, 0 }, { 104, 0 }, { 208, 0 }, { 0, 166 } },
+          { 136 } },
+        { "header after a full row adds only the gap",
+          { "gain", "freq", "gain", "freq", "gain", "freq", "#B", "gain" },
+          6,
+          884,
+          348,
+          { { 0, 0 }, { 104, 0 }, { 208, 0 }, { 312, 0 }, { 416, 0 }, { 520, 0 }, { 0, 166 } },
+          { 136 } },
         { "an empty cell wraps like any cell", { "gain", "_", "freq" }, 3, 572, 220, { { 0, 0 }, { 208, 0 } }, {} },
-        { "a tall cell makes a tall row", { "|gain", "freq", "gain" }, 3, 572, 266, { { 0, 0 }, { 104, 0 }, { 208, 0 } }, {} },
+        { "a tall cell makes a tall row",
+          { "|gain", "freq", "gain" },
+          3,
+          572,
+          266,
+          { { 0, 0 }, { 104, 0 }, { 208, 0 } },
+          {} },
     };
     for (const auto& c : cases)
     {
@@ -138,7 +166,7 @@ TEST(Editor, BracketedGroups)
     gain->setValueNotifyingHost(gain->convertTo0to1(12));
     Gestures log(*gain);
     p->controls[1]->button->onClick();
-        EXPECT_FLOAT_EQ(plain(k.tree, "gain"), 0.0f);
+    EXPECT_FLOAT_EQ(plain(k.tree, "gain"), 0.0f);
     EXPECT_EQ(log.log, "[v]");
 }
 
@@ -156,7 +184,13 @@ TEST(Editor, RoomPanelLayout)
     EXPECT_EQ(p->meterBounds, juce::Rectangle<int>(838, 66, 22, 452));
     EXPECT_EQ(p->gridBounds, juce::Rectangle<int>(190, 48, 624, 488));
 
-    enum Kind { Knob, Selector, Button, LinkedKnob };
+    enum Kind
+    {
+        Knob,
+        Selector,
+        Button,
+        LinkedKnob
+    };
     struct Cell
     {
         const char* id;
@@ -164,11 +198,11 @@ TEST(Editor, RoomPanelLayout)
         int column, row;
     };
     const Cell cells[] = {
-        { "room", Selector, 0, 30 },  { "surface", Selector, 1, 30 }, { "size", Knob, 2, 30 },
-        { "source", Selector, 3, 30 }, { "align", Button, 4, 30 },     { "mics", Selector, 0, 196 },
-        { "mictype", Selector, 1, 196 }, { "pattern", Button, 2, 196 }, { "height", Knob, 3, 196 },
-        { "mix", Knob, 4, 196 },       { "out", Knob, 5, 196 },       { "early", Knob, 0, 362 },
-        { "late", Knob, 1, 362 },      { "crush", Knob, 2, 362 },     { "lowcut", LinkedKnob, 3, 362 },
+        { "room", Selector, 0, 30 },       { "surface", Selector, 1, 30 }, { "size", Knob, 2, 30 },
+        { "source", Selector, 3, 30 },     { "align", Button, 4, 30 },     { "mics", Selector, 0, 196 },
+        { "mictype", Selector, 1, 196 },   { "pattern", Button, 2, 196 },  { "height", Knob, 3, 196 },
+        { "mix", Knob, 4, 196 },           { "out", Knob, 5, 196 },        { "early", Knob, 0, 362 },
+        { "late", Knob, 1, 362 },          { "crush", Knob, 2, 362 },      { "lowcut", LinkedKnob, 3, 362 },
         { "highcut", LinkedKnob, 4, 362 }, { "width", Knob, 5, 362 },
     };
     ASSERT_EQ(p->controls.size(), 17); // 18 cells, one of them empty
@@ -243,7 +277,8 @@ TEST(Editor, MeterRisesAtOnceAndReleasesByAFifthPerTick)
 
     Kinds k;
     float source = -5.0f;
-    qx::Editor bipolar(k, k.tree, { "gain" }, "K", "In", [&] { return source; }, 60.0f, nullptr);
+    qx::Editor bipolar(
+        k, k.tree, { "gain" }, "K", "In", [&] { return source; }, 60.0f, nullptr);
     bipolar.timerCallback();
     EXPECT_FLOAT_EQ(bipolar.meterValue, 0.0f);
     bipolar.meterBipolarRange = [] { return 12.0f; };
@@ -287,7 +322,7 @@ TEST(Editor, ClickingABypassedCutSwitchesItOn)
     auto* lcbyp = proc.tree.getParameter("lcbyp");
 
     lowcut->button->onClick(); // the link button switches the band off
-        EXPECT_FLOAT_EQ(plain(proc.tree, "lcbyp"), 1.0f);
+    EXPECT_FLOAT_EQ(plain(proc.tree, "lcbyp"), 1.0f);
     EXPECT_EQ(lowcut->button->getButtonText(), "BYPASS");
     EXPECT_TRUE(lowcut->button->getToggleState());
     EXPECT_NEAR(lowcut->knob->getAlpha(), 0.35f, 0.005f);
@@ -297,7 +332,7 @@ TEST(Editor, ClickingABypassedCutSwitchesItOn)
     p->mouseDown(mouseAt(*p, lowcut->knob->getBounds().getCentre().toFloat()));
     EXPECT_FLOAT_EQ(plain(proc.tree, "lcbyp"), 0.0f);
     EXPECT_EQ(log.log, "[v]");
-        EXPECT_EQ(lowcut->button->getButtonText(), "30");
+    EXPECT_EQ(lowcut->button->getButtonText(), "30");
     EXPECT_FLOAT_EQ(lowcut->knob->getAlpha(), 1.0f);
     EXPECT_TRUE(intercepts(*lowcut->knob));
 
@@ -373,11 +408,11 @@ TEST(Editor, MeterHandleDrags)
     p->meters = { a, b };
     p->resized();
     const auto bounds = p->meters[1].bounds;
-    p->mouseDown(mouseAt(*p, juce::Point<int>{ bounds.getCentreX(), bounds.getBottom() }.toFloat()));
+    p->mouseDown(mouseAt(*p, juce::Point<int> { bounds.getCentreX(), bounds.getBottom() }.toFloat()));
     EXPECT_FLOAT_EQ(set, 100.0f); // bottom edge: minimum, on the later meter
-    p->mouseDrag(mouseAt(*p, juce::Point<int>{ bounds.getCentreX(), bounds.getY() - 6 }.toFloat()));
+    p->mouseDrag(mouseAt(*p, juce::Point<int> { bounds.getCentreX(), bounds.getY() - 6 }.toFloat()));
     EXPECT_FLOAT_EQ(set, 110.0f); // above the top, within the grab area: maximum
-    p->mouseUp(mouseAt(*p, juce::Point<int>{ bounds.getCentreX(), bounds.getY() }.toFloat()));
+    p->mouseUp(mouseAt(*p, juce::Point<int> { bounds.getCentreX(), bounds.getY() }.toFloat()));
     EXPECT_EQ(gestures, "[]");
     EXPECT_EQ(p->draggedMeter, -1);
 }

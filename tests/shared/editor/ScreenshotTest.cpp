@@ -16,10 +16,11 @@ TEST(Screenshot, RoomPanelAtRestAndWithTheMeterHalfFull)
     savePicture(rest, "room-panel-rest.png");
     EXPECT_EQ(rest.getWidth(), 884);
     EXPECT_EQ(rest.getHeight(), 544);
-    EXPECT_TRUE(pixelIs(rest, 100, 30, qx::kBg));         // left column, above the logo
-    EXPECT_TRUE(pixelIs(rest, 849, 300, qx::kPanel));     // empty meter trough
+    EXPECT_TRUE(pixelIs(rest, 100, 30, qx::kBg));     // left column, above the logo
+    EXPECT_TRUE(pixelIs(rest, 849, 300, qx::kPanel)); // empty meter trough
     // The first section's rule: cyan at alpha 0x59 over the background.
-    EXPECT_TRUE(nearColour(rest.getPixelAt(300, 71), juce::Colour(qx::kBg).interpolatedWith(juce::Colour(qx::kCyan), 0x59 / 255.0f).getARGB()));
+    EXPECT_TRUE(nearColour(rest.getPixelAt(300, 71),
+                           juce::Colour(qx::kBg).interpolatedWith(juce::Colour(qx::kCyan), 0x59 / 255.0f).getARGB()));
 
     proc.outputMeterDb = -30.0f; // half of the 60 dB scale
     setPlain(proc, "bypass", 1);
@@ -48,8 +49,8 @@ TEST(Screenshot, NeonBackdropIsCachedAtDoubleResolution)
     EXPECT_EQ(neon->backdropCache.getHeight(), 2 * 544);
     const auto cached = neon->backdropCache.getPixelData();
     snapshot(*neon);
-    EXPECT_EQ(neon->backdropCache.getPixelData(), cached); // drawn once per size
-    EXPECT_TRUE(pixelIs(image, 400, 540, qx::kBg));         // the bottom edge fades into the panel colour
+    EXPECT_EQ(neon->backdropCache.getPixelData(), cached);           // drawn once per size
+    EXPECT_TRUE(pixelIs(image, 400, 540, qx::kBg));                  // the bottom edge fades into the panel colour
     EXPECT_FALSE(nearColour(image.getPixelAt(870, 20), qx::kBg, 2)); // a glow in the top right corner
 }
 

@@ -1,5 +1,5 @@
-#include "Fixture.h"
 #include "shared/presets/Presets.h"
+#include "Fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -193,11 +193,15 @@ TEST(Presets, AForeignChoiceTextIsSkippedAndTheRestApplied)
 {
     RoomProcessor proc;
     setPlain(proc, "room", 3);
-    const qx::Preset odd { "Odd", { { "room", 0, "Cathedral" }, { "nosuch", 1, nullptr }, { "width", 30, nullptr },
-                                    { "size", 500, nullptr }, { "height", 0, "2.5" } } };
+    const qx::Preset odd { "Odd",
+                           { { "room", 0, "Cathedral" },
+                             { "nosuch", 1, nullptr },
+                             { "width", 30, nullptr },
+                             { "size", 500, nullptr },
+                             { "height", 0, "2.5" } } };
     qx::applyPreset(proc, &odd, false);
     EXPECT_FLOAT_EQ(plainValue(proc, "room"), 3);
     EXPECT_FLOAT_EQ(plainValue(proc, "width"), 30);
-    EXPECT_FLOAT_EQ(plainValue(proc, "size"), 135); // clamped to the range
+    EXPECT_FLOAT_EQ(plainValue(proc, "size"), 135);    // clamped to the range
     EXPECT_FLOAT_EQ(plainValue(proc, "height"), 2.5f); // text through the parameter's own conversion
 }

@@ -1,10 +1,10 @@
 // The editor shell: window size remembered in a file, the preset bar, stepping, the menu and the delayed
 // second application of a preset.
+#include "shared/presets/ScaledEditor.h"
 #include "Fixture.h"
 #include "room/RoomEditor.h"
-#include "shared/presets/Presets.h"
 #include "shared/look/Palette.h"
-#include "shared/presets/ScaledEditor.h"
+#include "shared/presets/Presets.h"
 
 #include <gtest/gtest.h>
 
