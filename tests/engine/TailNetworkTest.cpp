@@ -112,7 +112,7 @@ TEST(TailNetwork, MatchesTheStraightforwardFormSampleBySample)
     struct Case
     {
         const char* what;
-        std::initializer_list<std::pair<const char*, float>> settings;
+        Settings settings;
     };
     const Case cases[] = {
         { "Studio, spaced omni pair", {} },
@@ -125,10 +125,7 @@ TEST(TailNetwork, MatchesTheStraightforwardFormSampleBySample)
     for (const auto& k : cases)
     {
         SCOPED_TRACE(k.what);
-        Rig rig;
-        for (const auto& [id, v] : k.settings)
-            rig.set(id, v);
-        const auto g = rig->geo();
+        const auto g = geometryAt(k.settings);
 
         Tail tail;
         tail.prepare(fs);
