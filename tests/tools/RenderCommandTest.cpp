@@ -166,6 +166,13 @@ TEST_F(RenderCommand, RefusesBadRequestsWithOneClearLine)
         { { "take.wav", "o.flac" }, "the output must be a WAV file" },
         { { "take.wav" }, "expected an input and an output file" },
         { { "take.wav", "o.wav", "--block", "0" }, "--block takes a whole number" },
+        { { "--ir", "ir.flac" }, "--ir writes WAV files (.wav), not 'ir.flac'" },
+        { { "--ir", "ir.wav", "--plot", "ir.jpg" }, "--plot writes PNG pictures (.png), not 'ir.jpg'" },
+        { { "take.wav", "o.wav", "--preset", "Stone Ambiance" },
+          "unknown preset 'Stone Ambiance' (did you mean 'Stone Ambience'?)" },
+        { { "take.wav", "o.wav", "--set", "room=Warehose" },
+          "'Warehose' is not a choice of room (did you mean 'Warehouse'?)" },
+        { { "take.wav", "o.wav", "--set", "lowcutt=80" }, "unknown parameter 'lowcutt' (did you mean 'lowcut'?)" },
     };
     juce::MemoryBlock original, after;
     dir.getChildFile("take.wav").loadFileAsData(original);
@@ -178,6 +185,7 @@ TEST_F(RenderCommand, RefusesBadRequestsWithOneClearLine)
         EXPECT_TRUE(r.output.contains(c.says)) << r.output;
         EXPECT_EQ(r.output.trim().indexOfChar('\n'), -1) << r.output;
         EXPECT_FALSE(dir.getChildFile("o.wav").exists());
+        EXPECT_FALSE(dir.getChildFile("ir.flac").exists() || dir.getChildFile("ir.jpg").exists());
     }
     dir.getChildFile("take.wav").loadFileAsData(after);
     EXPECT_EQ(after, original);
@@ -200,4 +208,27 @@ TEST_F(RenderCommand, ABrokenRenderIsNeverReportedAsSuccess)
     }
     // And without the fault the same file renders.
     EXPECT_EQ(run(dir, { "take.wav", "room.wav" }).exitCode, 0);
+}
+
+TEST_F(RenderCommand, NamesInAnyCaseAndATailCutShort)
+{
+    // Preset and choice names whatever their case.
+    const auto r = run(
+        dir, { "take.wav", "lower.wav", "--preset", "stone ambience", "--set", "room=wood room", "--tail", "0.5" });
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_FALSE(r.output.contains("tail was cut")) << r.output; // an asked-for length is no surprise
+
+    // The longest room at 135 %, played loud, is still well above -90 dBFS after 8 s: the summary says so, and
+    // how to get more.
+    const auto cut = run(dir, { "take.wav", "long.wav", "--set", "room=Warehouse", "--set", "surface=Live", "--set",
+                                "size=135", "--set", "out=12" });
+    ASSERT_EQ(cut.exitCode, 0) << cut.output;
+    EXPECT_TRUE(cut.output.contains("; the tail was cut at the 8 s limit while still at -")) << cut.output;
+    EXPECT_TRUE(cut.output.contains("dBFS (ask for more with --tail SECONDS)")) << cut.output;
+    EXPECT_EQ(cut.output.trim().indexOfChar('\n'), -1) << cut.output;
+
+    // A short room ends on its own.
+    const auto booth = run(dir, { "take.wav", "booth.wav", "--set", "room=booth" });
+    ASSERT_EQ(booth.exitCode, 0) << booth.output;
+    EXPECT_FALSE(booth.output.contains("tail was cut")) << booth.output;
 }

@@ -111,6 +111,10 @@ int main(int argc, char** argv)
         return fail(error);
     std::cout << "Rendered " << juce::String(result.seconds, 2) << " s (" << juce::String(result.tailSeconds, 2)
               << " s tail) at " << (int)result.sampleRate << " Hz, peak " << dbText(result.peak) << ", RMS "
-              << dbText(result.rms) << " -> " << options->output << std::endl;
+              << dbText(result.rms) << " -> " << options->output;
+    if (result.tailCutAtDb)
+        std::cout << "; the tail was cut at the " << juce::String(result.tailSeconds, 0) << " s limit while still at "
+                  << juce::String(*result.tailCutAtDb, 1) << " dBFS (ask for more with --tail SECONDS)";
+    std::cout << std::endl;
     return 0;
 }

@@ -99,5 +99,16 @@ std::optional<Options> parseOptions(const juce::StringArray& args, juce::String&
         o.input = positional[0];
         o.output = positional[1];
     }
+    // Only the formats these options write; a name promising another would get the wrong bytes.
+    if (o.irOutput.isNotEmpty() && !o.irOutput.endsWithIgnoreCase(".wav"))
+    {
+        error = "--ir writes WAV files (.wav), not '" + o.irOutput + "'";
+        return std::nullopt;
+    }
+    if (o.plotOutput.isNotEmpty() && !o.plotOutput.endsWithIgnoreCase(".png"))
+    {
+        error = "--plot writes PNG pictures (.png), not '" + o.plotOutput + "'";
+        return std::nullopt;
+    }
     return o;
 }

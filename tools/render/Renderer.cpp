@@ -17,19 +17,56 @@ constexpr double kMaxTail = 8.0;
 
 juce::String choicesOf(const juce::AudioParameterChoice& c) { return c.choices.joinIntoString(", "); }
 
+// Edits (insertions, deletions, substitutions) between two names, ignoring case.
+int editDistance(const juce::String& a, const juce::String& b)
+{
+    const auto x = a.toLowerCase(), y = b.toLowerCase();
+    std::vector<int> row((size_t)y.length() + 1);
+    for (size_t j = 0; j < row.size(); ++j)
+        row[j] = (int)j;
+    for (int i = 1; i <= x.length(); ++i)
+    {
+        int diagonal = row[0];
+        row[0] = i;
+        for (int j = 1; j <= y.length(); ++j)
+        {
+            const int above = row[(size_t)j];
+            row[(size_t)j] = std::min({ above + 1, row[(size_t)j - 1] + 1, diagonal + (x[i - 1] == y[j - 1] ? 0 : 1) });
+            diagonal = above;
+        }
+    }
+    return row.back();
+}
+
+// " (did you mean 'X'?)" for the closest name, when one is close enough to be a typing slip.
+juce::String suggestion(const juce::String& typed, const juce::StringArray& names)
+{
+    juce::String best;
+    int bestDistance = std::max(3, typed.length() / 3) + 1;
+    for (const auto& n : names)
+        if (const int d = editDistance(typed, n); d < bestDistance)
+        {
+            bestDistance = d;
+            best = n;
+        }
+    return best.isEmpty() ? juce::String() : " (did you mean '" + best + "'?)";
+}
+
 bool isNumber(const juce::String& s)
 {
     return s.isNotEmpty() && s.containsOnly("0123456789.-+eE") && s.containsAnyOf("0123456789");
 }
 
-// Runs silence through proc after the input, until the output falls below -90 dB or the tail is spent.
+// Runs silence through proc after the input, until the output falls below -90 dB or the tail is spent; the
+// peak of the last block goes to endPeak.
 template <typename Sink>
 double appendTail(RoomProcessor& proc, juce::AudioBuffer<float>& block, std::optional<double> tailSeconds, double fs,
-                  Sink&& sink)
+                  Sink&& sink, float& endPeak)
 {
     const auto limit = (int64_t)std::llround(tailSeconds.value_or(kMaxTail) * fs);
     juce::MidiBuffer midi;
     int64_t done = 0;
+    endPeak = 0.0f;
     while (done < limit)
     {
         const int n = (int)std::min<int64_t>(block.getNumSamples(), limit - done);
@@ -38,7 +75,8 @@ double appendTail(RoomProcessor& proc, juce::AudioBuffer<float>& block, std::opt
         proc.processBlock(view, midi);
         sink(view);
         done += n;
-        if (!tailSeconds && view.getMagnitude(0, n) < kSilence)
+        endPeak = view.getMagnitude(0, n);
+        if (!tailSeconds && endPeak < kSilence)
             break;
     }
     return (double)done / fs;
@@ -97,12 +135,18 @@ juce::String configure(RoomProcessor& proc, const Options& options)
     if (options.preset.isNotEmpty())
     {
         const auto& bank = qx::presetsFor(proc.getName());
-        int index = options.preset == "Default" ? 0 : -1;
-        for (size_t i = 0; i < bank.size() && index < 0; ++i)
-            if (bank[i].name[0] != '#' && options.preset == juce::String::fromUTF8(bank[i].name))
-                index = (int)i + 1;
+        juce::StringArray names { "Default" };
+        int index = options.preset.equalsIgnoreCase("Default") ? 0 : -1;
+        for (size_t i = 0; i < bank.size(); ++i)
+            if (bank[i].name[0] != '#')
+            {
+                names.add(juce::String::fromUTF8(bank[i].name));
+                if (index < 0 && options.preset.equalsIgnoreCase(names[names.size() - 1]))
+                    index = (int)i + 1;
+            }
         if (index < 0)
-            return "unknown preset '" + options.preset + "' (see --list-presets)";
+            return "unknown preset '" + options.preset + "'" + suggestion(options.preset, names) +
+                   " (see --list-presets)";
         qx::applyPreset(proc, index, true);
     }
 
@@ -110,12 +154,18 @@ juce::String configure(RoomProcessor& proc, const Options& options)
     {
         auto* param = proc.tree.getParameter(id);
         if (param == nullptr)
-            return "unknown parameter '" + id + "' (see --list-params)";
+        {
+            juce::StringArray ids;
+            for (auto* p : proc.getParameters())
+                ids.add(dynamic_cast<juce::RangedAudioParameter*>(p)->getParameterID());
+            return "unknown parameter '" + id + "'" + suggestion(id, ids) + " (see --list-params)";
+        }
         if (auto* choice = dynamic_cast<juce::AudioParameterChoice*>(param))
         {
-            const int item = choice->choices.indexOf(text);
+            const int item = choice->choices.indexOf(text, true);
             if (item < 0)
-                return "'" + text + "' is not a choice of " + id + " (" + choicesOf(*choice) + ")";
+                return "'" + text + "' is not a choice of " + id + suggestion(text, choice->choices) + " (" +
+                       choicesOf(*choice) + ")";
             param->setValueNotifyingHost(choice->convertTo0to1((float)item));
             continue;
         }
@@ -203,7 +253,12 @@ juce::String renderFile(const Options& options, Result& result, const ProgressFn
         progress((double)(pos + n) / (double)std::max<int64_t>(total, 1));
     }
     if (!writeFailed)
-        result.tailSeconds = appendTail(proc, block, options.tailSeconds, fs, sink);
+    {
+        float endPeak = 0.0f;
+        result.tailSeconds = appendTail(proc, block, options.tailSeconds, fs, sink, endPeak);
+        if (!options.tailSeconds && endPeak >= kSilence)
+            result.tailCutAtDb = 20.0f * std::log10(endPeak);
+    }
     writer.reset();
     if (!level.finite())
         return nonFiniteError(level.firstNonFinite, fs); // the temporary file goes with it
@@ -236,7 +291,8 @@ juce::AudioBuffer<float> impulseResponse(RoomProcessor& proc, double fs, int blo
     proc.processBlock(block, midi);
     injectTestFault(block);
     append(block);
-    appendTail(proc, block, tailSeconds, fs, append);
+    float endPeak = 0.0f;
+    appendTail(proc, block, tailSeconds, fs, append, endPeak);
     return ir;
 }
 

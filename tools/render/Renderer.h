@@ -14,6 +14,8 @@ struct Result
 {
     double seconds = 0, tailSeconds = 0, sampleRate = 0;
     float peak = 0, rms = 0;
+    // Set when the tail reached its length limit still above -90 dBFS: the level there.
+    std::optional<float> tailCutAtDb;
 };
 
 using ProgressFn = std::function<void(double fraction)>;
