@@ -65,6 +65,16 @@ void Editor::makeKnob(Control& c, juce::RangedAudioParameter& p, bool tall)
     }
     c.knob->setTextBoxStyle(juce::Slider::TextBoxBelow, false, 76, 18);
     c.knobAttachment = std::make_unique<juce::SliderParameterAttachment>(p, *c.knob, tree.undoManager);
+
+    // Typed text that does not start as a number leaves the knob where it is ("abc" would otherwise read as 0
+    // and jump to the minimum); "2.5 m" and "80Hz" still read as numbers.
+    auto* knob = c.knob.get();
+    knob->valueFromTextFunction = [knob, parse = knob->valueFromTextFunction](const juce::String& text) {
+        const auto digits = text.trim().trimCharactersAtStart("+-");
+        const bool number = juce::CharacterFunctions::isDigit(digits[0]) ||
+                            (digits[0] == '.' && juce::CharacterFunctions::isDigit(digits[1]));
+        return number && parse ? parse(text) : knob->getValue();
+    };
 }
 
 void Editor::makeChoiceButton(Control& c, juce::AudioParameterChoice& p, bool litOnFirst)

@@ -449,3 +449,33 @@ TEST(Editor, ButtonStatusBlinksInAnAlertAndRestoresAfterIt)
     p->timerCallback();
     EXPECT_EQ(button.findColour(juce::TextButton::buttonColourId), juce::Colours::red);
 }
+
+TEST(Editor, TypedTextMovesAKnobOnlyWhenItIsANumber)
+{
+    struct Case
+    {
+        const char* id;
+        const char* typed;
+        float expected; // plain value afterwards
+    };
+    // Each knob starts at its default: size 100, height 1.8, mix 100, early 0. (The cuts show their value on
+    // their bypass switch and take no typing.)
+    const Case cases[] = {
+        { "size", "abc", 100 }, { "size", "", 100 },      { "size", "x120", 100 },     { "size", "-", 100 },
+        { "size", "120", 120 }, { "size", " 90 % ", 90 }, { "height", "2.5 m", 2.5f }, { "height", ".5", 0.5f },
+        { "mix", "80%", 80 },   { "early", "-3", -3 },    { "early", "+2", 2 },        { "mix", "%", 100 },
+    };
+    for (const auto& k : cases)
+    {
+        SCOPED_TRACE(std::string(k.id) + " <- '" + k.typed + "'");
+        RoomProcessor proc;
+        auto panel = makeRoomPanel(proc);
+        juce::Label* box = nullptr;
+        for (auto* child : panel->controlFor(k.id)->knob->getChildren())
+            if (auto* label = dynamic_cast<juce::Label*>(child))
+                box = label;
+        ASSERT_NE(box, nullptr);
+        box->setText(k.typed, juce::sendNotificationSync);
+        EXPECT_NEAR(plainValue(proc, k.id), k.expected, 1e-4f);
+    }
+}
