@@ -11,7 +11,9 @@ add_executable(qx-room-render
     tools/render/Main.cpp
     tools/render/Options.cpp
     tools/render/Renderer.cpp
-    tools/render/Plot.cpp)
+    tools/render/Plot.cpp
+    tools/render/InputFile.cpp
+    tools/render/Int32Wav.cpp)
 qx_use_plugin_code(qx-room-render)
 target_link_libraries(qx-room-render PRIVATE qx_analysis)
 

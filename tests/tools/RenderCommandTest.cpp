@@ -72,6 +72,46 @@ void write(const juce::File& f, juce::AudioFormat& format, double rate, int chan
     w->writeFromAudioSampleBuffer(b, 0, b.getNumSamples());
 }
 
+// A WAV file's bytes written by hand: any format tag and bit depth, a sine in whatever the samples hold, and
+// optionally fewer data bytes than the header claims.
+void writeRawWav(const juce::File& f, int tag, int bits, int frames, int bytesHeld = -1)
+{
+    const int blockAlign = bits / 8, dataBytes = frames * blockAlign;
+    juce::MemoryOutputStream out;
+    out.write("RIFF", 4);
+    out.writeInt(36 + dataBytes);
+    out.write("WAVEfmt ", 8);
+    out.writeInt(16);
+    out.writeShort((short)tag);
+    out.writeShort(1);
+    out.writeInt(44100);
+    out.writeInt(44100 * blockAlign);
+    out.writeShort((short)blockAlign);
+    out.writeShort((short)bits);
+    out.write("data", 4);
+    out.writeInt(dataBytes);
+    for (int i = 0; i < (bytesHeld >= 0 ? bytesHeld / blockAlign : frames); ++i)
+    {
+        const double v = 0.5 * std::sin(2 * M_PI * 440 * i / 44100.0);
+        if (bits == 32)
+            out.writeInt((int)(v * 2147483647.0));
+        else if (bits == 64)
+            out.writeDouble(v);
+        else if (bits == 16)
+            out.writeShort((short)(v * 32767));
+        else
+            out.writeByte((char)(v * 100));
+    }
+    f.replaceWithData(out.getData(), out.getDataSize());
+}
+
+int16_t formatTagOf(const juce::File& f)
+{
+    juce::FileInputStream in(f);
+    in.setPosition(20);
+    return in.readShort();
+}
+
 class RenderCommand : public ::testing::Test
 {
 protected:
@@ -155,7 +195,7 @@ TEST_F(RenderCommand, RefusesBadRequestsWithOneClearLine)
     };
     const Case cases[] = {
         { { "missing.wav", "o.wav" }, "cannot read 'missing.wav'" },
-        { { "notes.wav", "o.wav" }, "cannot read 'notes.wav' as WAV, AIFF or FLAC" },
+        { { "notes.wav", "o.wav" }, "cannot read 'notes.wav': it is not WAV, AIFF or FLAC audio" },
         { { "take.wav", "o.wav", "--preset", "Nope" }, "unknown preset 'Nope'" },
         { { "take.wav", "o.wav", "--set", "foo=1" }, "unknown parameter 'foo'" },
         { { "take.wav", "o.wav", "--set", "room=Cave" }, "'Cave' is not a choice of room" },
@@ -231,4 +271,47 @@ TEST_F(RenderCommand, NamesInAnyCaseAndATailCutShort)
     const auto booth = run(dir, { "take.wav", "booth.wav", "--set", "room=booth" });
     ASSERT_EQ(booth.exitCode, 0) << booth.output;
     EXPECT_FALSE(booth.output.contains("tail was cut")) << booth.output;
+}
+
+TEST_F(RenderCommand, InputsOfEveryKindGetAnHonestAnswer)
+{
+    writeRawWav(dir.getChildFile("mulaw.wav"), 7, 8, 4410);
+    writeRawWav(dir.getChildFile("double.wav"), 3, 64, 4410);
+    writeRawWav(dir.getChildFile("int32.wav"), 1, 32, 4410);
+    writeRawWav(dir.getChildFile("cut.wav"), 1, 16, 44100, 2 * 8820);
+    writeRawWav(dir.getChildFile("nothing.wav"), 1, 16, 44100, 0);
+    dir.getChildFile("empty.wav").create();
+    struct Case
+    {
+        juce::StringArray args;
+        int exitCode;
+        const char* says; // in the output, stdout and stderr together
+    };
+    const Case cases[] = {
+        { { "mulaw.wav", "o.wav" }, 1, "cannot read 'mulaw.wav': mu-law WAV is not supported" },
+        { { "double.wav", "o.wav" }, 1, "cannot read 'double.wav': 64-bit float WAV is not supported" },
+        { { "empty.wav", "o.wav" }, 1, "cannot read 'empty.wav': the file is empty" },
+        { { "nothing.wav", "o.wav" }, 1, "cannot read 'nothing.wav': it holds no samples (its header claims 1.00 s)" },
+        { { "cut.wav", "cut-room.wav", "--tail", "0" },
+          0,
+          "'cut.wav' is truncated: its header claims 44100 samples, the file holds 8820; rendered what is there" },
+        { { "take.wav", "loud.wav", "--set", "mix=0", "--set", "out=12", "--tail", "0" },
+          0,
+          "samples clipped in the 16-bit output (peak " },
+        { { "int32.wav", "int32-room.wav", "--tail", "0" }, 0, "Rendered 0.10 s" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.args.joinIntoString(" "));
+        const auto r = run(dir, c.args);
+        EXPECT_EQ(r.exitCode, c.exitCode) << r.output;
+        EXPECT_TRUE(r.output.contains(c.says)) << r.output;
+        EXPECT_FALSE(dir.getChildFile("o.wav").exists());
+    }
+    // What is really there, not silence up to the claimed length; a 32-bit integer input stays integer.
+    EXPECT_EQ(read(dir.getChildFile("cut-room.wav")).samples.getNumSamples(), 8820);
+    const auto int32 = read(dir.getChildFile("int32-room.wav"));
+    EXPECT_EQ(int32.bits, 32);
+    EXPECT_EQ(formatTagOf(dir.getChildFile("int32-room.wav")), 1);
+    EXPECT_GT(int32.samples.getMagnitude(0, 0, int32.samples.getNumSamples()), 0.01f);
 }

@@ -109,6 +109,14 @@ int main(int argc, char** argv)
     }
     if (error.isNotEmpty())
         return fail(error);
+    if (result.truncated)
+        std::cerr << "qx-room-render: '" << options->input << "' is truncated: its header claims "
+                  << result.truncated->first << " samples, the file holds " << result.truncated->second
+                  << "; rendered what is there" << std::endl;
+    if (result.clipped)
+        std::cerr << "qx-room-render: " << result.clipped->first << " samples clipped in the " << result.clipped->second
+                  << "-bit output (peak " << dbText(result.peak)
+                  << "); lower the output (--set out=-6) or render to a float file (32-bit float WAV)" << std::endl;
     std::cout << "Rendered " << juce::String(result.seconds, 2) << " s (" << juce::String(result.tailSeconds, 2)
               << " s tail) at " << (int)result.sampleRate << " Hz, peak " << dbText(result.peak) << ", RMS "
               << dbText(result.rms) << " -> " << options->output;

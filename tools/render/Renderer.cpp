@@ -1,5 +1,8 @@
 #include "tools/render/Renderer.h"
 
+#include "tools/render/InputFile.h"
+#include "tools/render/Int32Wav.h"
+
 #include "shared/presets/Presets.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -95,7 +98,7 @@ struct Level
 {
     float peak = 0;
     double energy = 0;
-    int64_t samples = 0, frames = 0, firstNonFinite = -1;
+    int64_t samples = 0, frames = 0, firstNonFinite = -1, overFullScale = 0;
     void add(const juce::AudioBuffer<float>& b)
     {
         if (const int at = firstNonFiniteFrame(b); at >= 0 && firstNonFinite < 0)
@@ -106,6 +109,7 @@ struct Level
                 const float v = b.getSample(ch, i);
                 peak = std::max(peak, std::abs(v));
                 energy += (double)v * v;
+                overFullScale += std::abs(v) > 1.0f ? 1 : 0;
             }
         samples += (int64_t)b.getNumSamples() * b.getNumChannels();
         frames += b.getNumSamples();
@@ -194,7 +198,7 @@ juce::String renderFile(const Options& options, Result& result, const ProgressFn
     formats.registerBasicFormats();
     std::unique_ptr<juce::AudioFormatReader> reader(formats.createReaderFor(in));
     if (reader == nullptr)
-        return "cannot read '" + options.input + "' as WAV, AIFF or FLAC audio";
+        return "cannot read '" + options.input + "': " + whyUnreadable(in);
     if (reader->numChannels < 1 || reader->numChannels > 2)
         return "'" + options.input + "' has " + juce::String(reader->numChannels) +
                " channels; QX Room takes mono or stereo";
@@ -224,12 +228,17 @@ juce::String renderFile(const Options& options, Result& result, const ProgressFn
         auto stream = std::make_unique<juce::FileOutputStream>(temp.getFile());
         if (!stream->openedOk())
             return "cannot write '" + options.output + "'";
-        writer.reset(format->createWriterFor(stream.get(), fs, 2, bits, {}, 0));
+        const bool int32Wav = format->getFormatName() == "WAV file" && bits == 32 && !reader->usesFloatingPointData;
+        if (int32Wav)
+            writer = std::make_unique<Int32WavWriter>(stream.get(), fs, 2);
+        else
+            writer.reset(format->createWriterFor(stream.get(), fs, 2, bits, {}, 0));
         if (writer == nullptr)
             return "cannot write '" + options.output + "' as " + format->getFormatName();
         stream.release();
     }
 
+    const bool floatOutput = writer->isFloatingPoint();
     Level level;
     bool writeFailed = false;
     auto sink = [&](const juce::AudioBuffer<float>& b) {
@@ -239,7 +248,16 @@ juce::String renderFile(const Options& options, Result& result, const ProgressFn
 
     juce::AudioBuffer<float> block(2, options.blockSize);
     juce::MidiBuffer midi;
-    const int64_t total = reader->lengthInSamples;
+    // A file cut short renders what it really holds, not silence up to the length its header claims.
+    int64_t total = reader->lengthInSamples;
+    if (const auto present = wavFramesPresent(in); present >= 0 && present < total)
+    {
+        if (present == 0)
+            return "cannot read '" + options.input + "': it holds no samples (its header claims " +
+                   juce::String((double)total / fs, 2) + " s)";
+        result.truncated = { total, present };
+        total = present;
+    }
     for (int64_t pos = 0; pos < total && !writeFailed; pos += options.blockSize)
     {
         const int n = (int)std::min<int64_t>(options.blockSize, total - pos);
@@ -269,6 +287,9 @@ juce::String renderFile(const Options& options, Result& result, const ProgressFn
     result.seconds = (double)total / fs + result.tailSeconds;
     result.peak = level.peak;
     result.rms = level.rms();
+    // An integer format stops at full scale; a float one keeps what is above it.
+    if (!floatOutput && level.overFullScale > 0)
+        result.clipped = { level.overFullScale, bits };
     return {};
 }
 

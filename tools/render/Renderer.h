@@ -16,6 +16,10 @@ struct Result
     float peak = 0, rms = 0;
     // Set when the tail reached its length limit still above -90 dBFS: the level there.
     std::optional<float> tailCutAtDb;
+    // Set for an input cut short: the samples its header claims and those really rendered.
+    std::optional<std::pair<int64_t, int64_t>> truncated;
+    // Set when an integer output clipped: how many samples, and the output's bit depth.
+    std::optional<std::pair<int64_t, int>> clipped;
 };
 
 using ProgressFn = std::function<void(double fraction)>;
