@@ -315,3 +315,25 @@ TEST_F(RenderCommand, InputsOfEveryKindGetAnHonestAnswer)
     EXPECT_EQ(formatTagOf(dir.getChildFile("int32-room.wav")), 1);
     EXPECT_GT(int32.samples.getMagnitude(0, 0, int32.samples.getNumSamples()), 0.01f);
 }
+
+TEST_F(RenderCommand, InterruptedRendersLeaveNothingBehind)
+{
+    juce::WavAudioFormat wav;
+    write(dir.getChildFile("long.wav"), wav, 44100, 2, 16, 180.0);
+    for (const char* signal : { "TERM", "INT" })
+    {
+        SCOPED_TRACE(signal);
+        // Started in the background, stopped a moment later, its status reported by the shell.
+        const auto command = "(" + juce::String(QX_RENDER_PATH).quoted() +
+                             " long.wav room.wav & pid=$!; sleep 0.5; kill -" + signal +
+                             " $pid; wait $pid; echo status $?)";
+        juce::ChildProcess child;
+        ASSERT_TRUE(child.start(juce::StringArray {
+            "/bin/sh", "-c", "cd " + dir.getFullPathName().quoted() + " && " + command + " 2>&1" }));
+        const auto out = child.readAllProcessOutput();
+        child.waitForProcessToFinish(60000);
+        EXPECT_TRUE(out.contains("qx-room-render: interrupted; nothing was written")) << out;
+        EXPECT_TRUE(out.contains(juce::String("status ") + (juce::String(signal) == "TERM" ? "143" : "130"))) << out;
+        EXPECT_EQ(dir.findChildFiles(juce::File::findFiles, false).size(), 2) << out; // take.wav and long.wav
+    }
+}

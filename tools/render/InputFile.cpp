@@ -41,9 +41,9 @@ WavLayout wavLayout(const juce::File& file)
             w.bitsPerSample = (uint16_t)in.readShort();
             if (w.formatTag == 0xfffe && size >= 26)
             {
-                in.readShort(); // extension size
-                in.readShort(); // valid bits
-                in.readInt();   // channel mask
+                in.readShort();                         // extension size
+                in.readShort();                         // valid bits
+                in.readInt();                           // channel mask
                 w.formatTag = (uint16_t)in.readShort(); // the sub-format's tag
             }
         }
@@ -87,8 +87,9 @@ juce::String whyUnreadable(const juce::File& file)
     }
     const auto w = wavLayout(file);
     if (w.formatTag >= 0)
-        return w.dataStart < 0 ? juce::String("a WAV file with no audio data")
-                               : wavVariant(w) + " is not supported (WAV takes 8, 16, 24 or 32-bit integer and 32-bit float)";
+        return w.dataStart < 0
+                   ? juce::String("a WAV file with no audio data")
+                   : wavVariant(w) + " is not supported (WAV takes 8, 16, 24 or 32-bit integer and 32-bit float)";
     if (std::memcmp(magic, "RIFF", 4) == 0 || std::memcmp(magic, "RF64", 4) == 0)
         return "a RIFF file that is not a WAV this program reads";
     if (std::memcmp(magic, "FORM", 4) == 0)

@@ -103,9 +103,15 @@ int main(int argc, char** argv)
         return renderImpulse(*options);
 
     render::Result result;
+    render::stopOnSignals();
     {
         ProgressBar bar;
         error = render::renderFile(*options, result, [&](double f) { bar.update(f); });
+    }
+    if (render::stopSignal() != 0)
+    {
+        fail(error);
+        return 128 + render::stopSignal(); // the shell's convention for a program ended by a signal
     }
     if (error.isNotEmpty())
         return fail(error);

@@ -7,6 +7,7 @@
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
+#include <csignal>
 #include <filesystem>
 #include <limits>
 #include <ostream>
@@ -17,6 +18,10 @@ namespace
 {
 constexpr float kSilence = 3.1622776e-5f; // -90 dBFS
 constexpr double kMaxTail = 8.0;
+
+volatile std::sig_atomic_t stopSignalCaught = 0;
+
+extern "C" void onStopSignal(int signal) { stopSignalCaught = signal; }
 
 juce::String choicesOf(const juce::AudioParameterChoice& c) { return c.choices.joinIntoString(", "); }
 
@@ -70,7 +75,7 @@ double appendTail(RoomProcessor& proc, juce::AudioBuffer<float>& block, std::opt
     juce::MidiBuffer midi;
     int64_t done = 0;
     endPeak = 0.0f;
-    while (done < limit)
+    while (done < limit && stopSignalCaught == 0)
     {
         const int n = (int)std::min<int64_t>(block.getNumSamples(), limit - done);
         juce::AudioBuffer<float> view(block.getArrayOfWritePointers(), 2, 0, n);
@@ -118,6 +123,14 @@ struct Level
     float rms() const { return samples > 0 ? (float)std::sqrt(energy / (double)samples) : 0.0f; }
 };
 } // namespace
+
+void stopOnSignals()
+{
+    std::signal(SIGINT, onStopSignal);
+    std::signal(SIGTERM, onStopSignal);
+}
+
+int stopSignal() { return stopSignalCaught; }
 
 int firstNonFiniteFrame(const juce::AudioBuffer<float>& audio)
 {
@@ -258,7 +271,7 @@ juce::String renderFile(const Options& options, Result& result, const ProgressFn
         result.truncated = { total, present };
         total = present;
     }
-    for (int64_t pos = 0; pos < total && !writeFailed; pos += options.blockSize)
+    for (int64_t pos = 0; pos < total && !writeFailed && stopSignalCaught == 0; pos += options.blockSize)
     {
         const int n = (int)std::min<int64_t>(options.blockSize, total - pos);
         juce::AudioBuffer<float> view(block.getArrayOfWritePointers(), 2, 0, n);
@@ -278,6 +291,8 @@ juce::String renderFile(const Options& options, Result& result, const ProgressFn
             result.tailCutAtDb = 20.0f * std::log10(endPeak);
     }
     writer.reset();
+    if (stopSignalCaught != 0)
+        return "interrupted; nothing was written"; // the temporary file goes with it
     if (!level.finite())
         return nonFiniteError(level.firstNonFinite, fs); // the temporary file goes with it
     if (writeFailed || !temp.overwriteTargetFileWithTemporary())

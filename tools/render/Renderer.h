@@ -31,6 +31,11 @@ juce::String renderFile(const Options& options, Result& result, const ProgressFn
 juce::AudioBuffer<float> impulseResponse(RoomProcessor& proc, double fs, int blockSize,
                                          std::optional<double> tailSeconds);
 
+// Ctrl-C or a termination request stops a render cleanly: no output, no temporary file left behind.
+void stopOnSignals();
+// The signal that stopped the render, or 0.
+int stopSignal();
+
 // The first frame holding a NaN or infinity, or -1; and the one-line error that reports it.
 int firstNonFiniteFrame(const juce::AudioBuffer<float>& audio);
 juce::String nonFiniteError(int64_t frame, double fs);
