@@ -319,13 +319,14 @@ TEST_F(RenderCommand, InputsOfEveryKindGetAnHonestAnswer)
 TEST_F(RenderCommand, InterruptedRendersLeaveNothingBehind)
 {
     juce::WavAudioFormat wav;
-    write(dir.getChildFile("long.wav"), wav, 44100, 2, 16, 180.0);
+    // Rendered a sample at a time, 30 s take far longer than the half second before the signal on any machine.
+    write(dir.getChildFile("long.wav"), wav, 44100, 2, 16, 30.0);
     for (const char* signal : { "TERM", "INT" })
     {
         SCOPED_TRACE(signal);
         // Started in the background, stopped a moment later, its status reported by the shell.
         const auto command = "(" + juce::String(QX_RENDER_PATH).quoted() +
-                             " long.wav room.wav & pid=$!; sleep 0.5; kill -" + signal +
+                             " long.wav room.wav --block 1 & pid=$!; sleep 0.5; kill -" + signal +
                              " $pid; wait $pid; echo status $?)";
         juce::ChildProcess child;
         ASSERT_TRUE(child.start(juce::StringArray {
