@@ -6,8 +6,6 @@
 
 namespace
 {
-juce::Colour withAlpha(uint32_t colour, uint32_t alpha) { return juce::Colour((colour & 0x00ffffffu) | (alpha << 24)); }
-
 // A rectangle given in fractions of r.
 juce::Rectangle<float> part(juce::Rectangle<float> r, float cx, float cy, float w, float h)
 {
@@ -29,7 +27,7 @@ void drawFallbackMic(juce::Graphics& g, juce::Point<float> floor, juce::Point<fl
                           .withCentre(head);
     g.setColour(juce::Colour(dragged ? qx::kCyan : qx::kCream));
     g.fillRoundedRectangle(body, 0.45f * body.getWidth());
-    g.setColour(withAlpha(qx::kBg, 0x99));
+    g.setColour(qx::withAlpha(qx::kBg, 0x99));
     for (const float at : { 0.18f, 0.36f, 0.54f })
         g.fillRect(body.getCentreX() - 0.35f * body.getWidth(), body.getY() + at * body.getHeight(),
                    0.7f * body.getWidth(), 1.0f);
@@ -37,7 +35,7 @@ void drawFallbackMic(juce::Graphics& g, juce::Point<float> floor, juce::Point<fl
 
 void drawFallbackSource(juce::Graphics& g, juce::Rectangle<float> r, bool drums, bool dragged)
 {
-    const auto line = dragged ? juce::Colour(qx::kCyan) : withAlpha(qx::kCream, 0xcc);
+    const auto line = dragged ? juce::Colour(qx::kCyan) : qx::withAlpha(qx::kCream, 0xcc);
     if (!drums)
     {
         g.setColour(juce::Colour(0xff23252b));

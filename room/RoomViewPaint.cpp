@@ -9,8 +9,6 @@
 
 namespace
 {
-juce::Colour withAlpha(uint32_t colour, uint32_t alpha) { return juce::Colour((colour & 0x00ffffffu) | (alpha << 24)); }
-
 juce::Font font(float height, bool bold = false)
 {
     return juce::Font(juce::FontOptions(height, bold ? juce::Font::bold : juce::Font::plain));
@@ -79,7 +77,7 @@ void RoomView::paint(juce::Graphics& g)
         path.startNewSubPath(c.project(src));
         for (int k = 1; k <= 12; ++k)
             path.lineTo(c.project(src + (mic(geo, i) - src) * ((float)k / 12.0f)));
-        g.setColour(withAlpha(qx::kCyan, 0x80));
+        g.setColour(qx::withAlpha(qx::kCyan, 0x80));
         g.strokePath(path, juce::PathStrokeType(2.0f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
     }
     paintObjects(g, geo, c);
@@ -89,7 +87,7 @@ void RoomView::paint(juce::Graphics& g)
     g.fillRect(area.withHeight(46.0f));
     g.restoreState();
 
-    g.setColour(withAlpha(qx::kCream, 0x40));
+    g.setColour(qx::withAlpha(qx::kCream, 0x40));
     g.drawRoundedRectangle(area, 10.0f, 1.0f);
     const auto pl = plan(geo, c);
     paintPlan(g, geo, pl);
@@ -133,7 +131,7 @@ void RoomView::paintBackground(juce::Graphics& g, const Geo& geo, const Cam& c)
     floor.closeSubPath();
     g.setColour(juce::Colour(0xff3a3229));
     g.fillPath(floor);
-    g.setColour(withAlpha(qx::kCream, 0x12));
+    g.setColour(qx::withAlpha(qx::kCream, 0x12));
     // Bounded so that no parameter value can make the loop run away.
     for (int x = 0; (float)x <= W && x <= 1000; ++x)
         g.drawLine({ c.project({ (float)x, 0 }), c.project({ (float)x, D }) }, 1.0f);
@@ -180,7 +178,7 @@ void RoomView::paintSource(juce::Graphics& g, const Geo& geo, const Cam& c, floa
 
     if (dragged)
     {
-        g.setColour(withAlpha(qx::kCyan, 0xcc));
+        g.setColour(qx::withAlpha(qx::kCyan, 0xcc));
         g.drawRoundedRectangle(r.expanded(3.0f), 4.0f, 1.2f);
     }
 }
@@ -213,7 +211,7 @@ void RoomView::paintMic(juce::Graphics& g, const Geo& geo, const Cam& c, int id,
 
     if (dragged)
     {
-        g.setColour(withAlpha(qx::kCyan, 0xcc));
+        g.setColour(qx::withAlpha(qx::kCyan, 0xcc));
         g.drawRoundedRectangle(r.expanded(3.0f), 4.0f, 1.2f);
     }
     if (geo.micMode == 0)
@@ -229,11 +227,11 @@ void RoomView::paintPlan(juce::Graphics& g, const Geo& geo, const Plan& pl)
 {
     g.setColour(juce::Colours::black.withAlpha((juce::uint8)0x8c));
     g.fillRoundedRectangle(pl.box, 6.0f);
-    g.setColour(withAlpha(qx::kCream, 0x80));
+    g.setColour(qx::withAlpha(qx::kCream, 0x80));
     g.drawRect(pl.rect, 1.0f);
 
     const auto src = pl.at(source(geo));
-    g.setColour(withAlpha(qx::kCyan, 0x99));
+    g.setColour(qx::withAlpha(qx::kCyan, 0x99));
     for (int i = 0; i < shownMics(geo); ++i)
         g.drawLine({ src, pl.at(mic(geo, i)) }, 1.0f);
 
@@ -262,10 +260,10 @@ void RoomView::paintPlan(juce::Graphics& g, const Geo& geo, const Plan& pl)
     const juce::Point<float> q { pl.rect.getX() - 2.0f, pl.rect.getBottom() + 2.0f };
     juce::Path camera;
     camera.addTriangle(q, q + juce::Point<float>(16.0f, -4.0f), q + juce::Point<float>(4.0f, -16.0f));
-    g.setColour(withAlpha(qx::kCyan, 0x80));
+    g.setColour(qx::withAlpha(qx::kCyan, 0x80));
     g.fillPath(camera);
 
-    g.setColour(withAlpha(qx::kCream, 0x66));
+    g.setColour(qx::withAlpha(qx::kCream, 0x66));
     g.setFont(font(9.0f));
     g.drawText("PLAN", juce::Rectangle<float>(pl.rect.getX(), pl.rect.getY() - 12.0f, pl.rect.getWidth(), 10.0f),
                juce::Justification::centredLeft, true);
@@ -282,7 +280,7 @@ void RoomView::paintHandle(juce::Graphics& g, const Geo& geo, const Plan& pl)
     const float textX = b.getX() + 8.0f, textW = cw - tw;
     const bool dragged = dragId == kHandle;
 
-    g.setColour(withAlpha(qx::kCream, 0x80));
+    g.setColour(qx::withAlpha(qx::kCream, 0x80));
     g.setFont(font(9.0f));
     g.drawText("MIC DISTANCE", juce::Rectangle<float>(textX, b.getY() + 6.0f, textW, 12.0f),
                juce::Justification::centredLeft, true);
@@ -296,20 +294,20 @@ void RoomView::paintHandle(juce::Graphics& g, const Geo& geo, const Plan& pl)
     g.drawText(fixed(centroid.getDistanceFrom(source(geo)), 1) + " m",
                juce::Rectangle<float>(textX, b.getY() + 18.0f, textW, 24.0f), juce::Justification::centredLeft, true);
 
-    g.setColour(withAlpha(qx::kCream, 0x73));
+    g.setColour(qx::withAlpha(qx::kCream, 0x73));
     g.setFont(font(9.0f));
     g.drawText(juce::String::fromUTF8("\xe2\x96\xb2 closer  \xe2\x96\xbc farther"),
                juce::Rectangle<float>(textX, b.getY() + 42.0f, textW, 18.0f), juce::Justification::centredLeft, true);
 
-    g.setColour(withAlpha(qx::kCream, 0x40));
+    g.setColour(qx::withAlpha(qx::kCream, 0x40));
     g.fillRoundedRectangle(tx - 2.0f, ty - 27.0f, 4.0f, 54.0f, 2.0f);
-    g.setColour(withAlpha(qx::kCream, 0x59));
+    g.setColour(qx::withAlpha(qx::kCream, 0x59));
     g.fillRect(tx - 8.0f, (float)(int)ty, 16.0f, 1.0f);
 
     const float d = dragged ? std::clamp(dragDy, -22.0f, 22.0f) : 0.0f;
     g.setColour(juce::Colour(dragged ? qx::kCyan : qx::kCream));
     g.fillRoundedRectangle(tx - 10.0f, ty + d - 5.0f, 20.0f, 10.0f, 3.0f);
-    g.setColour(withAlpha(qx::kBg, 0xb2));
+    g.setColour(qx::withAlpha(qx::kBg, 0xb2));
     g.fillRect(tx - 6.0f, (float)(int)(ty + d), 12.0f, 1.0f);
 }
 

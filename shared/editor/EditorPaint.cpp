@@ -10,8 +10,6 @@ juce::Font font(float height, bool bold = false)
 }
 
 juce::Colour colour(uint32_t argb) { return juce::Colour(argb); }
-juce::Colour withAlpha(uint32_t argb, uint8_t alpha) { return juce::Colour(argb).withAlpha(alpha); }
-
 // Splits "readout\ncaption" text.
 void splitReadout(const juce::String& text, juce::String& readout, juce::String& caption)
 {

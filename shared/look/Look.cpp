@@ -5,8 +5,6 @@ namespace qx
 namespace
 {
 juce::Colour colour(uint32_t argb) { return juce::Colour(argb); }
-juce::Colour withAlpha(uint32_t argb, uint8_t alpha) { return juce::Colour(argb).withAlpha(alpha); }
-
 bool enabled(const juce::Component& c) { return c.isEnabled(); }
 
 juce::Colour scaledAlpha(juce::Colour c, float factor)

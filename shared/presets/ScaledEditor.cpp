@@ -7,8 +7,6 @@ namespace qx
 {
 namespace
 {
-juce::Colour withAlpha(uint32_t colour, uint32_t alpha) { return juce::Colour((colour & 0x00ffffffu) | (alpha << 24)); }
-
 void colour(juce::TextButton& b, uint32_t textAlpha)
 {
     b.setColour(juce::TextButton::buttonColourId, juce::Colour(kPanel));
