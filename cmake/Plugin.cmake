@@ -44,6 +44,7 @@ target_sources(QXRoom PRIVATE
     shared/presets/PresetTable.cpp
     shared/presets/ScaledEditor.cpp
     shared/look/Look.cpp
+    shared/look/Typeface.cpp
     shared/editor/Editor.cpp
     shared/editor/EditorControls.cpp
     shared/editor/EditorLayout.cpp

@@ -11,5 +11,9 @@ list(TRANSFORM QX_ROOM_PICTURES PREPEND "${CMAKE_SOURCE_DIR}/resources/")
 
 juce_add_binary_data(qx_room_pictures HEADER_NAME RoomData.h NAMESPACE RoomData SOURCES ${QX_ROOM_PICTURES})
 juce_add_binary_data(qx_logo HEADER_NAME BinaryData.h NAMESPACE BinaryData SOURCES "${CMAKE_SOURCE_DIR}/resources/logo.png")
-set_target_properties(qx_room_pictures qx_logo PROPERTIES POSITION_INDEPENDENT_CODE ON)
-target_link_libraries(QXRoom PUBLIC qx_room_pictures qx_logo)
+# The panel's typeface, so its texts measure the same everywhere.
+juce_add_binary_data(qx_fonts HEADER_NAME FontData.h NAMESPACE FontData SOURCES
+    "${CMAKE_SOURCE_DIR}/resources/fonts/RobotoCondensed-Regular.ttf"
+    "${CMAKE_SOURCE_DIR}/resources/fonts/RobotoCondensed-Bold.ttf")
+set_target_properties(qx_room_pictures qx_logo qx_fonts PROPERTIES POSITION_INDEPENDENT_CODE ON)
+target_link_libraries(QXRoom PUBLIC qx_room_pictures qx_logo qx_fonts)

@@ -1,4 +1,5 @@
 #include "shared/look/Look.h"
+#include "shared/look/Typeface.h"
 
 namespace qx
 {
@@ -20,6 +21,7 @@ juce::Rectangle<float> nonNegative(float x, float y, float w, float h)
 
 Look::Look()
 {
+    useEmbeddedTypeface();
     setColour(juce::Slider::textBoxTextColourId, colour(kCream));
     setColour(juce::Slider::textBoxOutlineColourId, juce::Colours::transparentBlack);
     setColour(juce::Label::textColourId, colour(kCream));
@@ -135,6 +137,20 @@ void Look::drawComboBox(juce::Graphics& g, int width, int height, bool, int, int
     arrow.lineTo(W - 11.0f, H / 2.0f - 2.0f);
     g.setColour(box.findColour(juce::ComboBox::arrowColourId).withAlpha((uint8_t)(box.isEnabled() ? 0xE6 : 0x33)));
     g.strokePath(arrow, juce::PathStrokeType(1.5f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+}
+
+// A little smaller than the library's 16 px and given the room up to the arrow, so the longest choice
+// ("Stone Room", "Spaced Pair") fits a 92 px selector without being squeezed or cut.
+juce::Font Look::getComboBoxFont(juce::ComboBox& box)
+{
+    return withDefaultMetrics(juce::FontOptions(std::min(14.0f, (float)box.getHeight() * 0.85f)));
+}
+
+void Look::positionComboBoxText(juce::ComboBox& box, juce::Label& label)
+{
+    label.setBounds(1, 1, std::max(0, box.getWidth() - 22), std::max(0, box.getHeight() - 2));
+    label.setBorderSize({ 1, 7, 1, 1 });
+    label.setFont(getComboBoxFont(box));
 }
 
 void Look::drawRotarySlider(juce::Graphics& g, int x, int y, int width, int height, float position, float startAngle,

@@ -5,7 +5,8 @@
 
 namespace qx
 {
-// The parameter panel's look: colour scheme, buttons (standard, flat and power variants), selectors and knobs.
+// The parameter panel's look: colour scheme, typeface, buttons (standard, flat and power variants), selectors
+// and knobs.
 class Look : public juce::LookAndFeel_V4
 {
 public:
@@ -17,6 +18,8 @@ public:
     void drawButtonText(juce::Graphics&, juce::TextButton&, bool highlighted, bool down) override;
     void drawComboBox(juce::Graphics&, int width, int height, bool down, int buttonX, int buttonY, int buttonW,
                       int buttonH, juce::ComboBox&) override;
+    juce::Font getComboBoxFont(juce::ComboBox&) override;
+    void positionComboBoxText(juce::ComboBox&, juce::Label&) override;
     void drawRotarySlider(juce::Graphics&, int x, int y, int width, int height, float position, float startAngle,
                           float endAngle, juce::Slider&) override;
 };

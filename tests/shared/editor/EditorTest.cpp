@@ -1,6 +1,7 @@
 #include "shared/editor/Editor.h"
 #include "Fixture.h"
 #include "room/RoomPanel.h"
+#include "shared/look/Typeface.h"
 
 #include <gtest/gtest.h>
 
@@ -478,4 +479,41 @@ TEST(Editor, TypedTextMovesAKnobOnlyWhenItIsANumber)
         box->setText(k.typed, juce::sendNotificationSync);
         EXPECT_NEAR(plainValue(proc, k.id), k.expected, 1e-4f);
     }
+}
+
+// Measured in the typeface the panel really draws with: a fallback face would make these widths meaningless.
+TEST(Editor, EveryChoiceAndLabelFitsItsBoxInThePanelTypeface)
+{
+    RoomProcessor proc;
+    auto p = makeRoomPanel(proc);
+    auto widthOf = [](const juce::Font& f, const juce::String& text) {
+        return juce::GlyphArrangement::getStringWidth(f, text);
+    };
+    auto textWidth = [](const juce::Label& l) {
+        return (float)l.getBorderSize().subtractedFrom(l.getLocalBounds()).getWidth();
+    };
+
+    int selectors = 0;
+    for (auto* c : p->controls)
+    {
+        SCOPED_TRACE(c->paramID);
+        EXPECT_EQ(c->label.getFont().getTypefacePtr()->getName(), juce::String(qx::kTypefaceName));
+        EXPECT_LE(widthOf(c->label.getFont(), c->label.getText()), textWidth(c->label));
+        if (c->combo == nullptr)
+            continue;
+        ++selectors;
+        juce::Label* shown = nullptr;
+        for (auto* child : c->combo->getChildren())
+            if (auto* l = dynamic_cast<juce::Label*>(child))
+                shown = l;
+        ASSERT_NE(shown, nullptr);
+        const auto font = shown->getFont();
+        EXPECT_EQ(font.getTypefacePtr()->getName(), juce::String(qx::kTypefaceName));
+        for (int i = 0; i < c->combo->getNumItems(); ++i)
+        {
+            const auto item = c->combo->getItemText(i);
+            EXPECT_LE(widthOf(font, item), textWidth(*shown)) << item;
+        }
+    }
+    EXPECT_EQ(selectors, 5);
 }
