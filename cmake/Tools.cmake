@@ -1,5 +1,6 @@
-# What the tools share with the tests: the decay analysis, and the artwork's scenes and cut-outs.
-add_library(qx_analysis STATIC tools/analysis/Decay.cpp)
+# What the tools share with the tests: the sound measures (decay, ringing, loudness), and the artwork's
+# scenes and cut-outs.
+add_library(qx_analysis STATIC tools/analysis/Decay.cpp tools/analysis/Ringing.cpp tools/analysis/Loudness.cpp)
 qx_use_plugin_code(qx_analysis)
 add_library(qx_artwork_pictures STATIC tools/artwork/RoomPhoto.cpp tools/artwork/Materials.cpp tools/artwork/Cutouts.cpp)
 qx_use_plugin_code(qx_artwork_pictures)

@@ -22,11 +22,15 @@ void runBiquad(std::vector<double>& x, const double c[5])
 }
 } // namespace
 
-std::vector<float> octaveBand(const float* x, int n, double centre, double fs)
+std::vector<float> bandPass(const float* x, int n, double lowEdge, double highEdge, double fs, int order)
 {
+    // Pole quality factors of the Butterworth sections for orders 2, 4 and 6.
+    static const std::vector<double> qs[3] = { { 0.7071068 },
+                                               { 0.5411961, 1.3065630 },
+                                               { 0.5176381, 0.7071068, 1.9318517 } };
     std::vector<double> v(x, x + n);
-    const double lowEdge = centre / std::sqrt(2.0), highEdge = std::min(centre * std::sqrt(2.0), 0.45 * fs);
-    for (double q : { 0.5411961, 1.3065630 })
+    highEdge = std::min(highEdge, 0.45 * fs);
+    for (double q : qs[std::clamp(order / 2 - 1, 0, 2)])
     {
         const double K = std::tan(kPi * lowEdge / fs), k = 1 / (1 + K / q + K * K);
         const double hp[5] = { k, -2 * k, k, 2 * (K * K - 1) * k, (1 - K / q + K * K) * k };
@@ -36,6 +40,11 @@ std::vector<float> octaveBand(const float* x, int n, double centre, double fs)
         runBiquad(v, lp);
     }
     return std::vector<float>(v.begin(), v.end());
+}
+
+std::vector<float> octaveBand(const float* x, int n, double centre, double fs)
+{
+    return bandPass(x, n, centre / std::sqrt(2.0), centre * std::sqrt(2.0), fs, 4);
 }
 
 std::vector<float> schroederDb(const std::vector<float>& x)
@@ -54,7 +63,9 @@ std::vector<float> schroederDb(const std::vector<float>& x)
     return db;
 }
 
-double t20(const std::vector<float>& x, double fs)
+namespace
+{
+double decayTime(const std::vector<float>& x, double fs, double lowestDb)
 {
     const auto curve = schroederDb(x);
     double sx = 0, sy = 0, sxx = 0, sxy = 0;
@@ -64,7 +75,7 @@ double t20(const std::vector<float>& x, double fs)
         const double level = curve[i];
         if (level > -5)
             continue;
-        if (level < -25)
+        if (level < lowestDb)
             break;
         const double t = (double)i / fs;
         sx += t;
@@ -78,4 +89,8 @@ double t20(const std::vector<float>& x, double fs)
     const double slope = (count * sxy - sx * sy) / (count * sxx - sx * sx);
     return slope < 0 ? -60.0 / slope : 0;
 }
+} // namespace
+
+double t20(const std::vector<float>& x, double fs) { return decayTime(x, fs, -25); }
+double t30(const std::vector<float>& x, double fs) { return decayTime(x, fs, -35); }
 } // namespace decay
