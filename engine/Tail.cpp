@@ -57,6 +57,24 @@ inline void hadamard16(float* v) noexcept
             }
 }
 
+// Length modulation: a triangle of 0.28 ms peak depth at 0.415 Hz. A triangle sweeps at one speed, so
+// the modes spend equal time at every frequency they pass; that speed, 4 x depth x rate = 4.6e-4 s/s,
+// shifts what passes through a line by 0.80 cent at most. Moving all lines together sweeps every mode by
+// the full fraction; lines moved independently average out in each mode and ring 3 to 5 dB more.
+constexpr double kModDepthSeconds = 2.8e-4;
+constexpr double kModRateHz = 0.415;
+
+// Pairwise sum of 16 values.
+inline float sum16(const float* v) noexcept
+{
+    float h[8];
+    for (int j = 0; j < 8; ++j)
+        h[j] = v[j] + v[j + 8];
+    for (int j = 0; j < 4; ++j)
+        h[j] += h[j + 4];
+    return (h[0] + h[2]) + (h[1] + h[3]);
+}
+
 double meanFreeTime(const RoomGeometry& g) { return 4.0 * g.volume / g.area / acoustics::kSpeedOfSound; }
 } // namespace
 
@@ -76,8 +94,15 @@ void Tail::prepare(double fs)
     std::fill(std::begin(fdnLength), std::end(fdnLength), 0);
     for (auto& s : fdnBandState)
         std::fill(std::begin(s), std::end(s), 0.0f);
+    std::fill(std::begin(interpState), std::end(interpState), 0.0f);
     tailFade = 1.0f;
     tailFadeState = 0;
+
+    modDepth = (float)(kModDepthSeconds * fs);
+    modRate = kModRateHz / fs;
+    modPhase = 0;
+    modWhole = 0;
+    std::fill(std::begin(interpPrevious), std::end(interpPrevious), 0.0f);
 }
 
 void Tail::structure(const RoomGeometry& g, double fs, bool firstBlock) noexcept
@@ -89,7 +114,9 @@ void Tail::structure(const RoomGeometry& g, double fs, bool firstBlock) noexcept
     for (int j = 0; j < kLines; ++j)
     {
         const auto n = (int32_t)(tMin * std::pow(ratio, (double)e[j]) * fs) | 1;
-        fdnLengthTarget[j] = n < 3 ? 3 : std::min(n, fdnMask - 2);
+        // Room for the modulation and the interpolator's two samples on either side of every length.
+        const int32_t margin = (int32_t)std::ceil(modDepth);
+        fdnLengthTarget[j] = std::clamp(n, 3 + margin, fdnMask - 3 - margin);
     }
 
     const double f = std::clamp(tau / 0.02, 0.4, 1.5);
@@ -135,7 +162,10 @@ void Tail::onset(const RoomGeometry& g, double fs, float earlyTime, float direct
     const float roomConstant = g.area * a / (1.0f - a);
     const float q = g.cardioid ? 1.0f / 3.0f : 1.0f;
     reverbEnergy = std::exp(-13.82f * earlyTime / g.rt60[1]) * (50.2654839f / roomConstant) * q;
-    lateSendTarget = lateGain * std::sqrt(4.0f * reverbEnergy * std::max(0.0001f, 1.0f - meanSquareMidGain));
+    // A unit of energy entering the lines passes their outputs 1 / (1 - meanSq) times in all, and each
+    // output sums 16 lines carrying about equal, uncorrelated energy, then is scaled by 1/4: the output's
+    // energy is lateSend^2 / 16 / (1 - meanSq). Hence 16 below, so the tail delivers E itself.
+    lateSendTarget = lateGain * std::sqrt(16.0f * reverbEnergy * std::max(0.0001f, 1.0f - meanSquareMidGain));
     preDelayTarget = std::max(0.0f, 0.75f * earlyTime * (float)fs + (directDelay - alignShift) - (float)fdnLength[0]);
 
     static const float matrices[3][4] = { { 1, 0, 0, 1 },
@@ -155,6 +185,8 @@ void Tail::clearLines() noexcept
     std::fill(fdnLine.begin(), fdnLine.end(), 0.0f);
     for (auto& s : fdnBandState)
         std::fill(std::begin(s), std::end(s), 0.0f);
+    std::fill(std::begin(interpState), std::end(interpState), 0.0f);
+    std::fill(std::begin(interpPrevious), std::end(interpPrevious), 0.0f);
     std::copy(std::begin(fdnLengthTarget), std::end(fdnLengthTarget), fdnLength);
 }
 
@@ -176,32 +208,55 @@ void Tail::render(const InputHistory& history, int32_t writePos, int blockStart,
     const float c250 = bandCoef[0], c4000 = bandCoef[1];
     const float sendStep = (lateSendTarget - lateSend) * inv;
     const float fadeStep = (float)(1.0 / (0.01 * fs));
-    alignas(32) float lo[kLines], hi[kLines], read[kLines];
+    alignas(32) float lo[kLines], hi[kLines], ap[kLines], previous[kLines];
     std::copy(fdnBandState[0], fdnBandState[0] + kLines, lo);
     std::copy(fdnBandState[1], fdnBandState[1] + kLines, hi);
+    std::copy(interpState, interpState + kLines, ap);
+    std::copy(interpPrevious, interpPrevious + kLines, previous);
     int32_t readPos[kLines];
     for (int j = 0; j < kLines; ++j)
-        readPos[j] = (fdnWrite - fdnLength[j]) & fdnMask;
+        readPos[j] = (fdnWrite - modWhole - fdnLength[j]) & fdnMask;
     float* lines = fdnLine.data();
 
     for (int i = 0; i < n; ++i)
     {
+        // Every delay is its length plus the offset o = m + f, m whole and f in [0.5, 1.5): the all-pass
+        // coefficient then stays within -0.2 .. 1/3, far from its unstable end, and its low-frequency
+        // delay is exactly f. While m holds, the sample one further back is the one read a sample ago.
+        const float o = modDepth * (float)(4.0 * std::abs(modPhase - 0.5) - 1.0);
+        modPhase += modRate;
+        modPhase -= std::floor(modPhase);
+        const float m = std::floor(o - 0.5f), frac = o - m;
+        const float eta = (1.0f - frac) / (1.0f + frac);
+        if ((int32_t)m != modWhole)
+        {
+            modWhole = (int32_t)m;
+            for (int j = 0; j < kLines; ++j)
+            {
+                readPos[j] = (fdnWrite - modWhole - fdnLength[j]) & fdnMask;
+                previous[j] = lines[(size_t)((readPos[j] - 1) & fdnMask) * kLines + (size_t)j];
+            }
+        }
+        alignas(32) float x0[kLines];
         for (int j = 0; j < kLines; ++j)
-            read[j] = lines[(size_t)readPos[j] * kLines + (size_t)j];
+            x0[j] = lines[(size_t)readPos[j] * kLines + (size_t)j];
         for (int j = 0; j < kLines; ++j)
             readPos[j] = (readPos[j] + 1) & fdnMask;
 
-        float y1 = 0.0f, y2 = 0.0f;
-        alignas(32) float f[kLines];
+        // Kept free of running sums, so the compiler can work on several lines at once.
+        alignas(32) float f[kLines], out1[kLines], out2[kLines];
         for (int j = 0; j < kLines; ++j)
         {
-            const float d = read[j];
-            y1 += sg.out1[j] * d;
-            y2 += sg.out2[j] * d;
+            const float d = eta * (x0[j] - ap[j]) + previous[j];
+            previous[j] = x0[j];
+            ap[j] = d;
+            out1[j] = sg.out1[j] * d;
+            out2[j] = sg.out2[j] * d;
             lo[j] += (d - lo[j]) * c250;
             hi[j] += (d - hi[j]) * c4000;
             f[j] = fdnGain[0][j] * lo[j] + fdnGain[1][j] * (hi[j] - lo[j]) + fdnGain[2][j] * (d - hi[j]);
         }
+        const float y1 = sum16(out1), y2 = sum16(out2);
         hadamard16(f);
         float* w = lines + (size_t)fdnWrite * kLines;
         const float in = u[i] * 0.25f;
@@ -214,8 +269,10 @@ void Tail::render(const InputHistory& history, int32_t writePos, int blockStart,
             // The lines were cleared and re-sized: start reading them afresh.
             std::fill(lo, lo + kLines, 0.0f);
             std::fill(hi, hi + kLines, 0.0f);
+            std::fill(ap, ap + kLines, 0.0f);
+            std::fill(previous, previous + kLines, 0.0f);
             for (int j = 0; j < kLines; ++j)
-                readPos[j] = (fdnWrite - fdnLength[j]) & fdnMask;
+                readPos[j] = (fdnWrite - modWhole - fdnLength[j]) & fdnMask;
         }
 
         const float gain = (lateSend + (first + (float)i) * sendStep) * 0.25f * tailFade;
@@ -225,6 +282,8 @@ void Tail::render(const InputHistory& history, int32_t writePos, int blockStart,
     }
     std::copy(lo, lo + kLines, fdnBandState[0]);
     std::copy(hi, hi + kLines, fdnBandState[1]);
+    std::copy(ap, ap + kLines, interpState);
+    std::copy(previous, previous + kLines, interpPrevious);
 }
 
 void Tail::diffuse(int k, float* x, int n) noexcept

@@ -2,10 +2,12 @@
 #include "engine/Geometry.h"
 #include "engine/InputHistory.h"
 
+#include <cstdint>
 #include <vector>
 
 // The late tail: pre-delay, four all-pass diffusers and a 16-line Hadamard feedback network with
-// three-band damping per line.
+// three-band damping per line. The line lengths wander slowly by a fraction of a millisecond, so the
+// network's modes move and a long tail sounds like noise rather than a chord of fixed tones.
 struct Tail
 {
     static constexpr int kLines = 16;
@@ -19,6 +21,16 @@ struct Tail
     int32_t fdnLengthTarget[kLines] {};
     float fdnGain[3][kLines] {};
     float fdnBandState[2][kLines] {};
+
+    // Length modulation: every line's delay is its length plus one shared offset that follows a slow
+    // triangle, so every mode of the network sweeps its frequency by the same fraction. The lines are read
+    // through a first-order all-pass interpolator, which keeps the treble in the loop.
+    float modDepth = 0;              // peak offset, samples
+    double modPhase = 0;             // cycles
+    double modRate = 0;              // cycles per sample
+    int32_t modWhole = 0;            // whole part of the offset in use
+    float interpPrevious[kLines] {}; // each line's sample one further back than the one last read
+    float interpState[kLines] {};
 
     std::vector<float> diffuser[4];
     int32_t diffuserLength[4] {};

@@ -19,7 +19,7 @@ TEST(LevelChain, ValuesWorkedOutFromTheDesign)
           0.60743f,
           0.60743f,
           0.438854f,
-          0.776822f,
+          1.553644f,
           0.342171f },
         { "Stone Room, Live, mono cardioid, early -6 dB, tail +3 dB",
           { { "room", 3 }, { "surface", 2 }, { "mics", 2 }, { "pattern", 1 }, { "early", -6 }, { "late", 3 } },
@@ -27,7 +27,7 @@ TEST(LevelChain, ValuesWorkedOutFromTheDesign)
           0.222956f,
           0.222956f,
           1.01292f,
-          0.641335f,
+          1.28267f,
           0.242854f },
         { "Warehouse at 135 %, XY pair, early -24 dB",
           { { "room", 4 }, { "size", 135 }, { "mics", 1 }, { "early", -24 } },
@@ -35,7 +35,7 @@ TEST(LevelChain, ValuesWorkedOutFromTheDesign)
           0.0313205f,
           0.0304975f,
           0.103858f,
-          0.181673f,
+          0.363346f,
           1.0854f },
     };
     for (const auto& k : cases)

@@ -1,6 +1,7 @@
 // The tail against a straightforward double-precision form of its network, written from the design:
 // pre-delay, four all-passes, 16 lines with explicit sign tables, a Hadamard matrix built from bit counts,
-// three-band damping and the level factor from the room's reverberant energy.
+// three-band damping, the level factor from the room's reverberant energy, and every line read at its
+// length plus a shared triangle offset through a first-order all-pass interpolator.
 #include "Fixture.h"
 
 #include <gtest/gtest.h>
@@ -24,7 +25,8 @@ struct Reference
 
     std::vector<double> input; // the mono input, whole
     std::vector<double> diffuser[4], line[kLines];
-    double lo[kLines] {}, hi[kLines] {};
+    double lo[kLines] {}, hi[kLines] {}, interp[kLines] {};
+    double modDepth, modRate;
 
     Reference(const RoomProcessor::Geo& g, double rate, double earlyTime, double directDelay, int samples)
         : fs(rate), input((size_t)samples, 0.0)
@@ -51,7 +53,10 @@ struct Reference
         const double roomConstant = g.area * a / (1 - a);
         reverbEnergy = std::exp(-13.82 * earlyTime / g.rt60[1]) * (16 * M_PI / roomConstant) *
                        (g.cardioid ? 1.0 / 3 : 1.0);
-        lateSend = std::sqrt(4 * reverbEnergy * std::max(0.0001, 1 - meanSq));
+        // Each output sums 16 lines scaled by 1/4 and the lines pass 1 / (1 - meanSq) of what enters them.
+        lateSend = std::sqrt(16 * reverbEnergy * std::max(0.0001, 1 - meanSq));
+        modDepth = 2.8e-4 * fs;
+        modRate = 0.415 / fs;
         preDelay = std::max(0.0, 0.75 * earlyTime * fs + directDelay - length[0]);
         const double spaced[4] = { 1, 0, 0, 1 }, xy[4] = { 0.92, 0.38, 0.38, 0.92 },
                      mono[4] = { 0.7071, 0.7071, 0.7071, 0.7071 };
@@ -84,10 +89,16 @@ struct Reference
             diffuser[k][(size_t)n] = v;
             x = d - 0.6 * v;
         }
+        // Triangle offset starting at its peak; delay = length + offset = whole + frac, frac in [0.5, 1.5).
+        const double phase = std::fmod(n * modRate, 1.0);
+        const double offset = modDepth * (4 * std::abs(phase - 0.5) - 1);
+        const double shift = std::floor(offset - 0.5), part = offset - shift, eta = (1 - part) / (1 + part);
         double y1 = 0, y2 = 0, f[kLines];
         for (int j = 0; j < kLines; ++j)
         {
-            const double d = at(line[j], n - length[j]);
+            const long back = n - length[j] - (long)shift;
+            interp[j] = eta * (at(line[j], back) - interp[j]) + at(line[j], back - 1);
+            const double d = interp[j];
             y1 += s1[j] * d;
             y2 += s2[j] * d;
             lo[j] += (d - lo[j]) * c250;
