@@ -171,7 +171,7 @@ TEST_F(RenderCommand, ImpulseResponseAndItsPlot)
     EXPECT_GT(ir.samples.getMagnitude(0, ir.samples.getNumSamples()), 0.01f);
     const auto image = juce::ImageFileFormat::loadFrom(dir.getChildFile("ir.png"));
     EXPECT_EQ(image.getWidth(), 1200);
-    EXPECT_EQ(image.getHeight(), 760);
+    EXPECT_EQ(image.getHeight(), 1060);
 }
 
 TEST_F(RenderCommand, ListsWhatCanBeChosen)

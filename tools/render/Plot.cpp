@@ -2,6 +2,7 @@
 
 #include "shared/look/Palette.h"
 #include "tools/analysis/Decay.h"
+#include "tools/analysis/Ringing.h"
 
 namespace render
 {
@@ -69,6 +70,93 @@ void drawGrid(juce::Graphics& g, const Axes& a, double dbStep)
     }
 }
 
+// The late tail's fine spectrum from 0.2 to 1 s with its decay undone, 200 Hz to 8 kHz on a log axis,
+// relative to its median, as a min-max band per pixel column; a noise-like tail fills an even band about
+// 8 dB above the median, standing tones rise as spikes.
+void drawFineSpectrum(juce::Graphics& g, const juce::AudioBuffer<float>& ir, double fs, juce::Rectangle<float> area)
+{
+    g.setColour(kPanel);
+    g.fillRect(area);
+    g.setColour(kCream);
+    g.setFont(font(15.0f, true));
+    g.drawText("Late tail, fine spectrum 0.2 - 1 s, decay undone", (int)area.getX(), (int)area.getY() - 22, 500, 18,
+               juce::Justification::centredLeft);
+
+    const auto spectrum = ringing::lateSpectrum(ir.getReadPointer(0), ir.getNumSamples(), fs, 0.2, 1.0);
+    const double lowHz = 200, highHz = std::min(8000.0, 0.45 * fs), topDb = 30, bottomDb = -30;
+    auto x = [&](double hz) {
+        return area.getX() + (float)(std::log(hz / lowHz) / std::log(highHz / lowHz)) * area.getWidth();
+    };
+    auto y = [&](double db) {
+        return area.getY() + (float)((topDb - std::clamp(db, bottomDb, topDb)) / (topDb - bottomDb)) * area.getHeight();
+    };
+    g.setFont(font(13.0f));
+    for (double hz : { 250.0, 500.0, 1000.0, 2000.0, 4000.0, 8000.0 })
+        if (hz <= highHz)
+        {
+            g.setColour(kCream.withAlpha(0.08f));
+            g.drawVerticalLine((int)x(hz), area.getY(), area.getBottom());
+            g.setColour(kCream.withAlpha(0.6f));
+            g.drawText(hz >= 1000 ? juce::String(hz / 1000, 0) + " kHz" : juce::String((int)hz) + " Hz",
+                       juce::Rectangle<float>(x(hz) - 30, area.getBottom() + 4, 60, 16), juce::Justification::centred);
+        }
+    for (double db = topDb; db >= bottomDb; db -= 10)
+    {
+        g.setColour(kCream.withAlpha(0.08f));
+        g.drawHorizontalLine((int)y(db), area.getX(), area.getRight());
+        g.setColour(kCream.withAlpha(0.6f));
+        g.drawText(juce::String((int)db) + " dB", juce::Rectangle<float>(area.getX() - 58, y(db) - 8, 52, 16),
+                   juce::Justification::centredRight);
+    }
+
+    std::vector<double> inRange;
+    for (size_t k = 0; spectrum.binHz > 0 && k < spectrum.powerDb.size(); ++k)
+        if (k * spectrum.binHz >= lowHz && k * spectrum.binHz <= highHz)
+            inRange.push_back(spectrum.powerDb[k]);
+    if (inRange.size() < 16)
+    {
+        g.setColour(kCream.withAlpha(0.6f));
+        g.drawText("the response is too short for this view", area, juce::Justification::centred);
+        return;
+    }
+    std::nth_element(inRange.begin(), inRange.begin() + (long)inRange.size() / 2, inRange.end());
+    const double median = inRange[inRange.size() / 2];
+
+    juce::Path band;
+    const int columns = (int)area.getWidth();
+    for (int c = 0; c < columns; ++c)
+    {
+        const double from = lowHz * std::pow(highHz / lowHz, (double)c / columns),
+                     to = lowHz * std::pow(highHz / lowHz, (double)(c + 1) / columns);
+        double lo = 1e9, hi = -1e9;
+        for (auto k = (size_t)std::ceil(from / spectrum.binHz); k * spectrum.binHz < to && k < spectrum.powerDb.size();
+             ++k)
+        {
+            lo = std::min(lo, spectrum.powerDb[k] - median);
+            hi = std::max(hi, spectrum.powerDb[k] - median);
+        }
+        if (hi < lo) // narrower than a bin: the nearest bin
+        {
+            const auto k = std::min(spectrum.powerDb.size() - 1,
+                                    (size_t)std::lround(0.5 * (from + to) / spectrum.binHz));
+            lo = hi = spectrum.powerDb[k] - median;
+        }
+        const float px = area.getX() + (float)c;
+        band.addLineSegment({ px, y(lo), px, y(hi) - 0.5f }, 1.0f);
+    }
+    g.setColour(kCyan.withAlpha(0.7f));
+    g.fillPath(band);
+
+    g.setColour(kCream);
+    g.setFont(font(16.0f));
+    g.drawText("peak-to-median " + juce::String(ringing::peakToMedianDb(spectrum), 1) + " dB",
+               (int)area.getRight() + 16, (int)area.getY(), 200, 22, juce::Justification::centredLeft);
+    g.setColour(kCream.withAlpha(0.5f));
+    g.setFont(font(13.0f));
+    g.drawText("noise: about 8 dB", (int)area.getRight() + 16, (int)area.getY() + 24, 200, 18,
+               juce::Justification::centredLeft);
+}
+
 juce::Path curve(const std::vector<float>& db, const Axes& a, double fs, int step)
 {
     juce::Path p;
@@ -87,7 +175,7 @@ juce::Path curve(const std::vector<float>& db, const Axes& a, double fs, int ste
 juce::Image plotImpulseResponse(const juce::AudioBuffer<float>& ir, double fs, const RoomProcessor::Geo& geo,
                                 const juce::String& title)
 {
-    const int width = 1200, height = 760;
+    const int width = 1200, height = 1060;
     juce::Image image(juce::Image::ARGB, width, height, true);
     juce::Graphics g(image);
     g.fillAll(kBg);
@@ -174,6 +262,8 @@ juce::Image plotImpulseResponse(const juce::AudioBuffer<float>& ir, double fs, c
     g.setFont(font(13.0f));
     g.drawText("dashed: the room's target decay", (int)legendX - 10, (int)legendY + 4, 220, 18,
                juce::Justification::centredLeft);
+
+    drawFineSpectrum(g, ir, fs, { 90, 780, (float)width - 320, 240 });
     return image;
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 #include "plugin/Processor.h"
 
-// Draws an impulse response: its level in dB over time, and the decay curves of the low, mid and high
-// bands with their measured T20 beside the room's reverberation-time targets.
+// Draws an impulse response: its level in dB over time, the decay curves of the low, mid and high bands
+// with their measured T20 beside the room's reverberation-time targets, and the late tail's fine spectrum.
 namespace render
 {
 juce::Image plotImpulseResponse(const juce::AudioBuffer<float>& ir, double fs, const RoomProcessor::Geo& geo,
