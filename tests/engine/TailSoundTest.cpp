@@ -75,7 +75,8 @@ Ringing ringingOf(const Setting& s)
     const double centres[3] = { 125, 1000, 8000 };
     for (int b = 0; b < 3; ++b)
     {
-        r.t20[b] = decay::t20(decay::octaveBand(decayIr.getReadPointer(0), decayIr.getNumSamples(), centres[b], kFs), kFs);
+        r.t20[b] = decay::t20(decay::octaveBand(decayIr.getReadPointer(0), decayIr.getNumSamples(), centres[b], kFs),
+                              kFs);
         r.rt60[b] = g.rt60[b];
     }
     return r;
@@ -113,8 +114,8 @@ double loudnessGainLu(const Setting& s)
         buffer.copyFrom(c, 0, pink.data(), n);
     rig.render(buffer);
     const float* in[] = { pink.data() };
-    return loudness::integratedLufs(buffer.getArrayOfReadPointers(), 2, n, kFs)
-           - loudness::integratedLufs(in, 1, n, kFs);
+    return loudness::integratedLufs(buffer.getArrayOfReadPointers(), 2, n, kFs) -
+           loudness::integratedLufs(in, 1, n, kFs);
 }
 
 // Per octave band from 125 Hz to 8 kHz, the correlation of the two channels from 0.1 to 1 s after the
