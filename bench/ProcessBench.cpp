@@ -52,6 +52,42 @@ void renderBlocks(benchmark::State& state, const std::function<void(RoomProcesso
                                                       benchmark::Counter::kIsRate);
 }
 
+// The default setting after its input has stopped and the room has died away (the idle path).
+void BM_ProcessSilent(benchmark::State& state)
+{
+    constexpr double fs = 48000.0;
+    constexpr int block = 512;
+    juce::ScopedJuceInitialiser_GUI juceRuntime;
+    RoomProcessor proc;
+    proc.setPlayConfigDetails(2, 2, fs, block);
+    proc.prepareToPlay(fs, block);
+    juce::AudioBuffer<float> buffer(2, block);
+    juce::MidiBuffer midi;
+    juce::Random random(7);
+    for (int warm = 0; warm < 100; ++warm)
+    {
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < block; ++i)
+                buffer.setSample(ch, i, random.nextFloat() * 0.5f - 0.25f);
+        proc.processBlock(buffer, midi);
+    }
+    for (int quiet = 0; quiet < 60 * 48000 / block && !proc.isIdle(); ++quiet)
+    {
+        buffer.clear();
+        proc.processBlock(buffer, midi);
+    }
+    if (!proc.isIdle())
+        state.SkipWithError("the room never went idle");
+    for (auto _ : state)
+    {
+        buffer.clear();
+        proc.processBlock(buffer, midi);
+        benchmark::DoNotOptimize(buffer.getReadPointer(0));
+    }
+    state.counters["realtime_x"] = benchmark::Counter((double)block / fs * (double)state.iterations(),
+                                                      benchmark::Counter::kIsRate);
+}
+
 void BM_ProcessDefault(benchmark::State& state)
 {
     renderBlocks(state, [](RoomProcessor&) {});
@@ -75,4 +111,5 @@ void BM_ProcessHeaviest(benchmark::State& state)
 
 BENCHMARK(BM_ProcessDefault)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ProcessHeaviest)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ProcessSilent)->Unit(benchmark::kMicrosecond);
 BENCHMARK_MAIN();

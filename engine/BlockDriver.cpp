@@ -12,6 +12,14 @@ float dbToGain(float db) { return db <= -100.0f ? 0.0f : std::pow(10.0f, db / 20
 // Non-finite input would poison every delay line for good; it is heard as silence instead.
 inline float finiteOrZero(float x) { return std::isfinite(x) ? x : 0.0f; }
 
+float monoPeak(const float* left, const float* right, int n)
+{
+    float peak = 0.0f;
+    for (int i = 0; i < n; ++i)
+        peak = std::max(peak, std::abs(right != nullptr ? (left[i] + right[i]) * 0.5f : left[i]));
+    return peak;
+}
+
 double usableRate(double fs) { return std::isfinite(fs) && fs >= 1000.0 && fs <= 1.0e6 ? fs : 48000.0; }
 } // namespace
 
@@ -26,6 +34,8 @@ void RoomProcessor::prepareToPlay(double fs, int)
     bandCoef[1] = (float)(1.0 - std::exp(-kTwoPi * 4000.0 / sampleRate));
     crush.reset();
     firstBlock = true;
+    idle = false;
+    inputQuietFor = roomQuietFor = 0;
 }
 
 void RoomProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
@@ -47,6 +57,19 @@ void RoomProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuf
         else
             for (int i = 0; i < numSamples; ++i)
                 right[i] = finiteOrZero(right[i]);
+    }
+
+    if (idle)
+    {
+        if (idleAllowed && monoPeak(left, right, numSamples) < kQuiet)
+        {
+            renderIdle(left, right, numSamples);
+            return;
+        }
+        // Waking: every glide starts at its target, as it would stand had the room run all along.
+        idle = false;
+        firstBlock = true;
+        inputQuietFor = roomQuietFor = 0;
     }
 
     // Control phase: one geometry, every target for this block.
@@ -105,13 +128,52 @@ void RoomProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuf
 
     const float level = peak > 0.0f ? std::max(20.0f * std::log10(peak), -100.0f) : -100.0f;
     outputMeterDb.store(std::max(level, outputMeterDb.load(std::memory_order_relaxed) - 1.5f));
+    idle = idleAllowed && roomHasDiedAway();
+}
+
+bool RoomProcessor::roomHasDiedAway() const noexcept
+{
+    // The input history, every line and diffuser, and the filters fed by them hold nothing above the
+    // threshold once quiet has lasted as long as each of them remembers.
+    const int64_t longestLine = std::max(tail.fdnMask, tail.diffuserMask) + 1;
+    return inputQuietFor > input.inputMask && roomQuietFor >= longestLine && tail.tailFadeState == 0 &&
+           std::max({ tail.statePeak(), early.statePeak(), crush.statePeak() }) < kQuiet;
+}
+
+void RoomProcessor::renderIdle(float* left, float* right, int n)
+{
+    // The quiet input still goes into the history, and the tail's modulation keeps time.
+    for (int i = 0; i < n; ++i)
+        input.write(input.inputWrite + i, right != nullptr ? (left[i] + right[i]) * 0.5f : left[i]);
+    input.inputWrite = (input.inputWrite + n) & input.inputMask;
+    tail.skip(n);
+
+    float peak = 0.0f;
+    if (value(pBypass) <= 0.5f)
+    {
+        const float m = value(pMix) / 100.0f;
+        const float gain = std::min(1.0f, 2.0f * (1.0f - m)) * dbToGain(value(pOut));
+        for (int i = 0; i < n; ++i)
+            left[i] *= gain;
+        if (right != nullptr)
+            for (int i = 0; i < n; ++i)
+                right[i] *= gain;
+    }
+    peak = std::max(peakOf(left, n), right != nullptr ? peakOf(right, n) : 0.0f);
+    const float level = peak > 0.0f ? std::max(20.0f * std::log10(peak), -100.0f) : -100.0f;
+    outputMeterDb.store(std::max(level, outputMeterDb.load(std::memory_order_relaxed) - 1.5f));
 }
 
 void RoomProcessor::renderRun(float* left, float* right, int blockStart, int n, int samplesInBlock)
 {
     const int32_t writePos = input.inputWrite;
+    float inputPeak = 0.0f;
     for (int i = 0; i < n; ++i)
-        input.write(writePos + i, right != nullptr ? (left[i] + right[i]) * 0.5f : left[i]);
+    {
+        const float x = right != nullptr ? (left[i] + right[i]) * 0.5f : left[i];
+        input.write(writePos + i, x);
+        inputPeak = std::max(inputPeak, std::abs(x));
+    }
 
     alignas(32) float mic1[kMaxRun], mic2[kMaxRun];
     early.render(0, input, writePos, blockStart, n, samplesInBlock, bandCoef, mic1);
@@ -134,6 +196,16 @@ void RoomProcessor::renderRun(float* left, float* right, int blockStart, int n, 
         crush.process(mic1, mic2, n, b.crushAmount, b.crushTimes);
     else
         crush.crushPowIn = crush.crushPowOut = crush.crushPowMix = 0.0f;
+
+    // Watching for the room to die away costs a look at what was just written, and only while it is quiet.
+    inputQuietFor = inputPeak < kQuiet ? inputQuietFor + n : 0;
+    if (inputQuietFor > 0)
+    {
+        const float roomPeak = std::max({ tail.recentlyWrittenPeak(n), peakOf(mic1, n), peakOf(mic2, n) });
+        roomQuietFor = roomPeak < kQuiet ? roomQuietFor + n : 0;
+    }
+    else
+        roomQuietFor = 0;
 
     if (!b.bypassed)
         for (int i = 0; i < n; ++i)

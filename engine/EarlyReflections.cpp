@@ -63,6 +63,15 @@ void EarlyReflections::reset() noexcept
             s[0] = s[1] = 0.0f;
 }
 
+float EarlyReflections::statePeak() const noexcept
+{
+    float peak = 0.0f;
+    for (const auto& m : mic)
+        for (const auto& s : m.tiltState)
+            peak = std::max({ peak, std::abs(s[0]), std::abs(s[1]) });
+    return peak;
+}
+
 void EarlyReflections::control(const RoomGeometry& g, double fs, bool aligned, float earlyGain) noexcept
 {
     const float r = std::sqrt(1.0f - g.absorption[1]);

@@ -32,6 +32,7 @@ struct EarlyReflections
     void control(const RoomGeometry& g, double fs, bool aligned, float earlyGain) noexcept;
     // Current values take their targets: at the end of every block, and at the start of the first.
     void jumpToTargets() noexcept;
+    float statePeak() const noexcept; // largest tilt-filter state, for the idle path
 
     // Renders microphone m for samples [blockStart, blockStart + n) of a block of blockSize samples.
     // The input of those samples is already in the history, the first at writePos.

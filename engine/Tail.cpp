@@ -180,6 +180,36 @@ void Tail::jumpToTargets() noexcept
     lateSend = lateSendTarget;
 }
 
+float Tail::recentlyWrittenPeak(int n) const noexcept
+{
+    float peak = 0.0f;
+    for (int k = 0; k < n; ++k)
+    {
+        peak = std::max(peak, peakOf(fdnLine.data() + (size_t)((fdnWrite - 1 - k) & fdnMask) * kLines, kLines));
+        for (const auto& d : diffuser)
+            peak = std::max(peak, std::abs(d[(size_t)((diffuserWrite - 1 - k) & diffuserMask)]));
+    }
+    return peak;
+}
+
+float Tail::statePeak() const noexcept
+{
+    return std::max({ peakOf(fdnBandState[0], kLines), peakOf(fdnBandState[1], kLines), peakOf(interpState, kLines),
+                      peakOf(interpPrevious, kLines) });
+}
+
+void Tail::skip(int n) noexcept
+{
+    // The modulation keeps its place in time, step by step as the network takes it: a phase off by the
+    // last bit can move the moment a line's whole delay changes by a sample.
+    for (int i = 0; i < n; ++i)
+    {
+        modPhase += modRate;
+        if (modPhase >= 1.0)
+            modPhase -= 1.0;
+    }
+}
+
 void Tail::clearLines() noexcept
 {
     std::fill(fdnLine.begin(), fdnLine.end(), 0.0f);
@@ -225,7 +255,8 @@ void Tail::render(const InputHistory& history, int32_t writePos, int blockStart,
         // delay is exactly f. While m holds, the sample one further back is the one read a sample ago.
         const float o = modDepth * (float)(4.0 * std::abs(modPhase - 0.5) - 1.0);
         modPhase += modRate;
-        modPhase -= std::floor(modPhase);
+        if (modPhase >= 1.0)
+            modPhase -= 1.0;
         const float m = std::floor(o - 0.5f), frac = o - m;
         const float eta = (1.0f - frac) / (1.0f + frac);
         if ((int32_t)m != modWhole)

@@ -52,6 +52,12 @@ struct Tail
     // Current values take their targets: at the end of every block, and at the start of the first.
     void jumpToTargets() noexcept;
 
+    // For the idle path: the largest value written into the lines and diffusers in the n samples before the
+    // write positions, the largest filter and interpolator state, and time passing without any work.
+    float recentlyWrittenPeak(int n) const noexcept;
+    float statePeak() const noexcept;
+    void skip(int n) noexcept;
+
     // Adds the tail for samples [blockStart, blockStart + n) of the block into the two microphone channels.
     void render(const InputHistory& history, int32_t writePos, int blockStart, int n, int blockSize,
                 const float bandCoef[2], double fs, float* ch1, float* ch2) noexcept;

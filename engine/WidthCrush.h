@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/Run.h"
 
+#include <algorithm>
 #include <cmath>
 
 // Mid/side width of the wet pair: 0 is mono, 1 unchanged, 1.5 raises the side by half.
@@ -25,6 +26,11 @@ struct Crush
     static Times timesFor(double fs) noexcept;
 
     void reset() noexcept { crushEnv = crushHold = crushPowIn = crushPowOut = crushPowMix = 0.0f; }
+    // Largest envelope, in amplitude (the power smoothers count by their square roots).
+    float statePeak() const noexcept
+    {
+        return std::max({ crushEnv, crushHold, std::sqrt(crushPowIn), std::sqrt(crushPowOut), std::sqrt(crushPowMix) });
+    }
 
     // Gain reduction factor for an envelope and hold (1 when below threshold).
     static float gainFor(float env, float hold) noexcept;

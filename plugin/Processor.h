@@ -87,6 +87,11 @@ public:
     juce::AudioProcessorValueTreeState tree;
     std::atomic<float> outputMeterDb { -100.0f };
 
+    // Once the input has been silent long enough for the whole room to have died away, the room is not
+    // computed until sound arrives again. Tests turn this off to compare against a room that always runs.
+    bool idleAllowed = true;
+    bool isIdle() const noexcept { return idle; }
+
 private:
     // A non-finite value from a host reads as the parameter's default, so it can never reach the engine's state.
     float value(Param p) const noexcept
@@ -95,6 +100,8 @@ private:
         return std::isfinite(v) ? v : defaults[(size_t)p];
     }
     void renderRun(float* left, float* right, int blockStart, int n, int samplesInBlock);
+    void renderIdle(float* left, float* right, int n);
+    bool roomHasDiedAway() const noexcept;
 
     std::array<std::atomic<float>*, kNumParams> plain {};
     std::array<float, kNumParams> defaults {};
@@ -108,6 +115,14 @@ private:
     Crush crush;
     bool firstBlock = true;
     float bandCoef[2] {};
+
+    // -300 dBFS. Far below hearing, and low enough to be lost in rounding: whatever the room still holds
+    // is then smaller than half a rounding step of any signal above -250 dBFS, so sound arriving after a
+    // pause is computed bit for bit as if the room had run all along. At -150 dBFS the remains would
+    // change the rounding of the new sound and the network would carry that on to about -100 dBFS.
+    static constexpr float kQuiet = 1.0e-15f;
+    bool idle = false;
+    int64_t inputQuietFor = 0, roomQuietFor = 0; // samples the input, and the room's writes and output, were quiet
     float wetNorm = 0, wetNormTarget = 0;
 
     // Taken once per block.
