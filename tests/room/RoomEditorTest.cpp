@@ -37,6 +37,9 @@ struct FlatPictures
 
     FlatPictures()
     {
+        // The library caches decoded pictures by the address of their data: an earlier fixture's freed
+        // block at the same address would otherwise come back with its own colours.
+        juce::ImageCache::releaseUnusedImages();
         add("objdrumkit_png", 700, 549, kSourceColour);
         add("objmiccondenser_png", 237, 700, kMicColour);
     }
