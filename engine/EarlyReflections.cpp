@@ -184,10 +184,25 @@ void EarlyReflections::render(int m, const InputHistory& history, int32_t writeP
                 acc[i] += (src[i] + (src[i + 1] - src[i]) * f) * (g0 + (first + (float)i) * gStep);
             continue;
         }
-        for (int i = 0; i < n; ++i)
+        // Gliding delay: it moves by a small fraction of a sample per sample, so it keeps its whole part for
+        // long stretches; each stretch reads contiguous history, and only the weight changes.
+        for (int i = 0; i < n;)
         {
-            const float t = first + (float)i;
-            acc[i] += history.read(writePos + i, d0 + t * dStep) * (g0 + t * gStep);
+            const float whole = std::floor(d0 + (first + (float)i) * dStep);
+            int end = n;
+            if (dStep > 0.0f)
+                end = std::min(n, i + (int)std::ceil((whole + 1.0f - (d0 + (first + (float)i) * dStep)) / dStep));
+            else if (dStep < 0.0f)
+                end = std::min(n, i + 1 + (int)((d0 + (first + (float)i) * dStep - whole) / -dStep));
+            end = std::max(end, i + 1);
+            const float* __restrict src = history.run(writePos - (int32_t)whole - 1);
+            for (int j = i; j < end; ++j)
+            {
+                const float t = first + (float)j;
+                const float weight = 1.0f - (d0 + t * dStep - whole);
+                acc[j] += (src[j] + (src[j + 1] - src[j]) * weight) * (g0 + t * gStep);
+            }
+            i = end;
         }
     }
 
