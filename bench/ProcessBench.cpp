@@ -52,6 +52,45 @@ void renderBlocks(benchmark::State& state, const std::function<void(RoomProcesso
                                                       benchmark::Counter::kIsRate);
 }
 
+// The default setting with every continuous parameter moving every block, as host automation sends it: slow
+// sines of different periods, so positions, level, cuts and size all glide all the time.
+void BM_ProcessAutomated(benchmark::State& state)
+{
+    constexpr double fs = 48000.0;
+    constexpr int block = 512;
+    juce::ScopedJuceInitialiser_GUI juceRuntime;
+    RoomProcessor proc;
+    proc.setPlayConfigDetails(2, 2, fs, block);
+    proc.prepareToPlay(fs, block);
+    juce::AudioBuffer<float> noise(2, block), buffer(2, block);
+    juce::Random random(7);
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < block; ++i)
+            noise.setSample(ch, i, random.nextFloat() * 0.5f - 0.25f);
+    juce::MidiBuffer midi;
+    const char* moving[] = { "size",  "height", "sx",     "sy",      "m1x",   "m1y", "m2x", "m2y",
+                             "early", "late",   "lowcut", "highcut", "width", "mix", "out" };
+    int64_t blockIndex = 0;
+    for (auto _ : state)
+    {
+        const double t = (double)blockIndex++ * block / fs;
+        int k = 0;
+        for (const char* id : moving)
+        {
+            auto* p = proc.tree.getParameter(id);
+            // As a plug-in wrapper delivers host automation: the value, then the parameter's own listeners.
+            const float v = 0.5f + 0.4f * (float)std::sin(t * (0.7 + 0.13 * k++));
+            p->setValue(v);
+            p->sendValueChangedMessageToListeners(v);
+        }
+        buffer.makeCopyOf(noise, true);
+        proc.processBlock(buffer, midi);
+        benchmark::DoNotOptimize(buffer.getReadPointer(0));
+    }
+    state.counters["realtime_x"] = benchmark::Counter((double)block / fs * (double)state.iterations(),
+                                                      benchmark::Counter::kIsRate);
+}
+
 // The default setting after its input has stopped and the room has died away (the idle path).
 void BM_ProcessSilent(benchmark::State& state)
 {
@@ -112,4 +151,5 @@ void BM_ProcessHeaviest(benchmark::State& state)
 BENCHMARK(BM_ProcessDefault)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ProcessHeaviest)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ProcessSilent)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ProcessAutomated)->Unit(benchmark::kMicrosecond);
 BENCHMARK_MAIN();
