@@ -17,8 +17,10 @@ void setPlain(RoomProcessor& proc, const char* id, float value)
 }
 
 // The chain of one block, stage by stage as the block driver runs it, on noise at 48 kHz in 512-sample
-// blocks of two runs, with a clock around every stage. Reports each stage's share of the block.
-void stageShares(benchmark::State& state, std::initializer_list<std::pair<const char*, float>> settings, bool crushOn)
+// blocks, with a clock around every stage. Reports each stage's share of the block. With runs of one
+// sample it is the straightforward per-sample form of the same chain, the yardstick for the run-wise one.
+void stageShares(benchmark::State& state, std::initializer_list<std::pair<const char*, float>> settings, bool crushOn,
+                 int runLength = kMaxRun)
 {
     using Clock = std::chrono::steady_clock;
     constexpr double fs = 48000.0;
@@ -55,11 +57,14 @@ void stageShares(benchmark::State& state, std::initializer_list<std::pair<const 
     };
     double spent[kStages] {};
     bool first = true;
+    // Clocks around stages of one sample would cost more than the stages: the per-sample form is timed whole.
+    const bool perStage = runLength > 1;
+    auto now = [perStage] { return perStage ? Clock::now() : Clock::time_point {}; };
     for (auto _ : state)
     {
         for (auto& x : in)
             x = random.nextFloat() * 0.5f - 0.25f;
-        auto t0 = Clock::now();
+        auto t0 = now();
         tail.structure(g, fs, first);
         tail.decayGains(g, fs);
         early.control(g, fs, false, 1.0f);
@@ -71,28 +76,28 @@ void stageShares(benchmark::State& state, std::initializer_list<std::pair<const 
             tail.jumpToTargets();
             first = false;
         }
-        auto t1 = Clock::now();
+        auto t1 = now();
         spent[Control] += std::chrono::duration<double>(t1 - t0).count();
 
-        for (int start = 0; start < block; start += kMaxRun)
+        for (int start = 0; start < block; start += runLength)
         {
-            const int n = std::min(kMaxRun, block - start);
+            const int n = std::min(runLength, block - start);
             const int32_t writePos = history.inputWrite;
             alignas(32) float mic1[kMaxRun], mic2[kMaxRun], left[kMaxRun], right[kMaxRun];
             for (int i = 0; i < n; ++i)
                 history.write(writePos + i, in[start + i]);
 
-            t0 = Clock::now();
+            t0 = now();
             early.render(0, history, writePos, start, n, block, bandCoef, mic1);
             if (g.numMics == 2)
                 early.render(1, history, writePos, start, n, block, bandCoef, mic2);
             else
                 std::copy(mic1, mic1 + n, mic2);
-            t1 = Clock::now();
+            t1 = now();
             spent[Early] += std::chrono::duration<double>(t1 - t0).count();
 
             tail.render(history, writePos, start, n, block, bandCoef, fs, mic1, mic2);
-            t0 = Clock::now();
+            t0 = now();
             spent[Late] += std::chrono::duration<double>(t0 - t1).count();
 
             for (int i = 0; i < n; ++i)
@@ -101,12 +106,12 @@ void stageShares(benchmark::State& state, std::initializer_list<std::pair<const 
                 mic2[i] = colouring.process(1, mic2[i] * 0.34f, true, true);
                 applyWidth(mic1[i], mic2[i], 1.0f);
             }
-            t1 = Clock::now();
+            t1 = now();
             spent[ColourWidth] += std::chrono::duration<double>(t1 - t0).count();
 
             if (crushOn)
                 crush.process(mic1, mic2, n, 1.0f, crushTimes);
-            t0 = Clock::now();
+            t0 = now();
             spent[CrushStage] += std::chrono::duration<double>(t0 - t1).count();
 
             for (int i = 0; i < n; ++i)
@@ -116,7 +121,7 @@ void stageShares(benchmark::State& state, std::initializer_list<std::pair<const 
             }
             history.inputWrite = (writePos + n) & history.inputMask;
             benchmark::DoNotOptimize(left[0] + right[0]);
-            t1 = Clock::now();
+            t1 = now();
             spent[Mix] += std::chrono::duration<double>(t1 - t0).count();
         }
         early.jumpToTargets();
@@ -126,8 +131,10 @@ void stageShares(benchmark::State& state, std::initializer_list<std::pair<const 
     for (double s : spent)
         total += s;
     const char* names[kStages] = { "control", "early", "tail", "colour_width", "crush", "mix" };
-    for (int s = 0; s < kStages; ++s)
+    for (int s = 0; perStage && s < kStages; ++s)
         state.counters[names[s]] = benchmark::Counter(100.0 * spent[s] / total);
+    state.counters["realtime_x"] = benchmark::Counter((double)block / fs * (double)state.iterations(),
+                                                      benchmark::Counter::kIsRate);
 }
 
 void BM_StagesDefault(benchmark::State& state) { stageShares(state, {}, false); }
@@ -135,7 +142,14 @@ void BM_StagesHeaviest(benchmark::State& state)
 {
     stageShares(state, { { "room", 4 }, { "size", 135 }, { "mics", 0 }, { "pattern", 1 } }, true);
 }
+void BM_PerSampleDefault(benchmark::State& state) { stageShares(state, {}, false, 1); }
+void BM_PerSampleHeaviest(benchmark::State& state)
+{
+    stageShares(state, { { "room", 4 }, { "size", 135 }, { "mics", 0 }, { "pattern", 1 } }, true, 1);
+}
 } // namespace
 
 BENCHMARK(BM_StagesDefault)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_StagesHeaviest)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PerSampleDefault)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PerSampleHeaviest)->Unit(benchmark::kMicrosecond);
