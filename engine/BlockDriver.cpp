@@ -148,7 +148,6 @@ void RoomProcessor::renderIdle(float* left, float* right, int n)
     input.inputWrite = (input.inputWrite + n) & input.inputMask;
     tail.skip(n);
 
-    float peak = 0.0f;
     if (value(pBypass) <= 0.5f)
     {
         const float m = value(pMix) / 100.0f;
@@ -159,7 +158,7 @@ void RoomProcessor::renderIdle(float* left, float* right, int n)
             for (int i = 0; i < n; ++i)
                 right[i] *= gain;
     }
-    peak = std::max(peakOf(left, n), right != nullptr ? peakOf(right, n) : 0.0f);
+    const float peak = std::max(peakOf(left, n), right != nullptr ? peakOf(right, n) : 0.0f);
     const float level = peak > 0.0f ? std::max(20.0f * std::log10(peak), -100.0f) : -100.0f;
     outputMeterDb.store(std::max(level, outputMeterDb.load(std::memory_order_relaxed) - 1.5f));
 }
