@@ -1,15 +1,9 @@
 #include "plugin/Processor.h"
 
-#include <benchmark/benchmark.h>
+#include "BenchSupport.h"
 
 namespace
 {
-void setPlain(RoomProcessor& proc, const char* id, float value)
-{
-    auto* p = proc.tree.getParameter(id);
-    p->setValueNotifyingHost(p->convertTo0to1(value));
-}
-
 // Renders noise through a prepared processor in 512-sample stereo blocks at 48 kHz and reports how many
 // seconds of audio one second of CPU renders.
 void renderBlocks(benchmark::State& state, const std::function<void(RoomProcessor&)>& setting)
@@ -48,8 +42,7 @@ void renderBlocks(benchmark::State& state, const std::function<void(RoomProcesso
         benchmark::DoNotOptimize(buffer.getReadPointer(0));
     }
     state.SetItemsProcessed(state.iterations() * block);
-    state.counters["realtime_x"] = benchmark::Counter((double)block / fs * (double)state.iterations(),
-                                                      benchmark::Counter::kIsRate);
+    reportRealTime(state, block, fs);
 }
 
 // The default setting with every continuous parameter moving every block, as host automation sends it: slow
@@ -87,8 +80,7 @@ void BM_ProcessAutomated(benchmark::State& state)
         proc.processBlock(buffer, midi);
         benchmark::DoNotOptimize(buffer.getReadPointer(0));
     }
-    state.counters["realtime_x"] = benchmark::Counter((double)block / fs * (double)state.iterations(),
-                                                      benchmark::Counter::kIsRate);
+    reportRealTime(state, block, fs);
 }
 
 // The default setting after its input has stopped and the room has died away (the idle path).
@@ -123,8 +115,7 @@ void BM_ProcessSilent(benchmark::State& state)
         proc.processBlock(buffer, midi);
         benchmark::DoNotOptimize(buffer.getReadPointer(0));
     }
-    state.counters["realtime_x"] = benchmark::Counter((double)block / fs * (double)state.iterations(),
-                                                      benchmark::Counter::kIsRate);
+    reportRealTime(state, block, fs);
 }
 
 void BM_ProcessDefault(benchmark::State& state)

@@ -1,15 +1,9 @@
 #include "room/RoomView.h"
 
-#include <benchmark/benchmark.h>
+#include "BenchSupport.h"
 
 namespace
 {
-void setPlain(RoomProcessor& proc, const char* id, float v)
-{
-    auto* p = proc.tree.getParameter(id);
-    p->setValueNotifyingHost(p->convertTo0to1(v));
-}
-
 // One steady-state frame of the 884 x 400 view: what the 33 ms timer costs while the editor is open.
 // Argument: 0 the default drum kit, 1 a microphone being dragged to and fro, 2 no pictures at all.
 void BM_RoomViewFrame(benchmark::State& state)

@@ -4,18 +4,12 @@
 #include "engine/WidthCrush.h"
 #include "plugin/Processor.h"
 
-#include <benchmark/benchmark.h>
+#include "BenchSupport.h"
 
 #include <chrono>
 
 namespace
 {
-void setPlain(RoomProcessor& proc, const char* id, float value)
-{
-    auto* p = proc.tree.getParameter(id);
-    p->setValueNotifyingHost(p->convertTo0to1(value));
-}
-
 // The chain of one block, stage by stage as the block driver runs it, on noise at 48 kHz in 512-sample
 // blocks, with a clock around every stage. Reports each stage's share of the block. With runs of one
 // sample it is the straightforward per-sample form of the same chain, the yardstick for the run-wise one.
@@ -40,8 +34,8 @@ void stageShares(benchmark::State& state, std::initializer_list<std::pair<const 
     colouring.reset();
     Crush crush;
     const auto crushTimes = Crush::timesFor(fs);
-    const float bandCoef[2] = { (float)(1.0 - std::exp(-2 * M_PI * 250.0 / fs)),
-                                (float)(1.0 - std::exp(-2 * M_PI * 4000.0 / fs)) };
+    const BandCoefficients band(fs);
+    const float* bandCoef = band.c;
     juce::Random random(7);
     alignas(32) float in[block];
 
@@ -133,8 +127,7 @@ void stageShares(benchmark::State& state, std::initializer_list<std::pair<const 
     const char* names[kStages] = { "control", "early", "tail", "colour_width", "crush", "mix" };
     for (int s = 0; perStage && s < kStages; ++s)
         state.counters[names[s]] = benchmark::Counter(100.0 * spent[s] / total);
-    state.counters["realtime_x"] = benchmark::Counter((double)block / fs * (double)state.iterations(),
-                                                      benchmark::Counter::kIsRate);
+    reportRealTime(state, block, fs);
 }
 
 void BM_StagesDefault(benchmark::State& state) { stageShares(state, {}, false); }

@@ -1,18 +1,12 @@
 #include "engine/Tail.h"
 #include "plugin/Processor.h"
 
-#include <benchmark/benchmark.h>
+#include "BenchSupport.h"
 
 #include <cmath>
 
 namespace
 {
-void setPlain(RoomProcessor& proc, const char* id, float value)
-{
-    auto* p = proc.tree.getParameter(id);
-    p->setValueNotifyingHost(p->convertTo0to1(value));
-}
-
 // The tail alone, on noise, in 512-sample blocks of two 256-sample runs at 48 kHz, so a change to the
 // network can be held against its cost before.
 void renderTail(benchmark::State& state, std::initializer_list<std::pair<const char*, float>> settings)
@@ -37,8 +31,8 @@ void renderTail(benchmark::State& state, std::initializer_list<std::pair<const c
     tail.decayGains(g, fs);
     tail.onset(g, fs, 0.03f, 100.0f, 0.0f, 1.0f);
     tail.jumpToTargets();
-    const float bandCoef[2] = { (float)(1.0 - std::exp(-2 * M_PI * 250.0 / fs)),
-                                (float)(1.0 - std::exp(-2 * M_PI * 4000.0 / fs)) };
+    const BandCoefficients band(fs);
+    const float* bandCoef = band.c;
     alignas(32) float ch1[run] {}, ch2[run] {};
     int32_t writePos = 0;
     for (auto _ : state)
@@ -50,8 +44,7 @@ void renderTail(benchmark::State& state, std::initializer_list<std::pair<const c
         }
         benchmark::DoNotOptimize(ch1[0] + ch2[0]);
     }
-    state.counters["realtime_x"] = benchmark::Counter((double)block / fs * (double)state.iterations(),
-                                                      benchmark::Counter::kIsRate);
+    reportRealTime(state, block, fs);
 }
 
 void BM_TailDefault(benchmark::State& state) { renderTail(state, {}); }

@@ -12,11 +12,17 @@ float dbToGain(float db) { return db <= -100.0f ? 0.0f : std::pow(10.0f, db / 20
 // Non-finite input would poison every delay line for good; it is heard as silence instead.
 inline float finiteOrZero(float x) { return std::isfinite(x) ? x : 0.0f; }
 
+// The mono sum the room hears.
+inline float monoAt(const float* left, const float* right, int i)
+{
+    return right != nullptr ? (left[i] + right[i]) * 0.5f : left[i];
+}
+
 float monoPeak(const float* left, const float* right, int n)
 {
     float peak = 0.0f;
     for (int i = 0; i < n; ++i)
-        peak = std::max(peak, std::abs(right != nullptr ? (left[i] + right[i]) * 0.5f : left[i]));
+        peak = std::max(peak, std::abs(monoAt(left, right, i)));
     return peak;
 }
 
@@ -126,9 +132,14 @@ void RoomProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuf
     tail.jumpToTargets();
     wetNorm = wetNormTarget;
 
+    publishMeter(peak);
+    idle = idleAllowed && roomHasDiedAway();
+}
+
+void RoomProcessor::publishMeter(float peak) noexcept
+{
     const float level = peak > 0.0f ? std::max(20.0f * std::log10(peak), -100.0f) : -100.0f;
     outputMeterDb.store(std::max(level, outputMeterDb.load(std::memory_order_relaxed) - 1.5f));
-    idle = idleAllowed && roomHasDiedAway();
 }
 
 bool RoomProcessor::roomHasDiedAway() const noexcept
@@ -144,7 +155,7 @@ void RoomProcessor::renderIdle(float* left, float* right, int n)
 {
     // The quiet input still goes into the history, and the tail's modulation keeps time.
     for (int i = 0; i < n; ++i)
-        input.write(input.inputWrite + i, right != nullptr ? (left[i] + right[i]) * 0.5f : left[i]);
+        input.write(input.inputWrite + i, monoAt(left, right, i));
     input.inputWrite = (input.inputWrite + n) & input.inputMask;
     tail.skip(n);
 
@@ -159,8 +170,7 @@ void RoomProcessor::renderIdle(float* left, float* right, int n)
                 right[i] *= gain;
     }
     const float peak = std::max(peakOf(left, n), right != nullptr ? peakOf(right, n) : 0.0f);
-    const float level = peak > 0.0f ? std::max(20.0f * std::log10(peak), -100.0f) : -100.0f;
-    outputMeterDb.store(std::max(level, outputMeterDb.load(std::memory_order_relaxed) - 1.5f));
+    publishMeter(peak);
 }
 
 void RoomProcessor::renderRun(float* left, float* right, int blockStart, int n, int samplesInBlock)
@@ -169,7 +179,7 @@ void RoomProcessor::renderRun(float* left, float* right, int blockStart, int n, 
     float inputPeak = 0.0f;
     for (int i = 0; i < n; ++i)
     {
-        const float x = right != nullptr ? (left[i] + right[i]) * 0.5f : left[i];
+        const float x = monoAt(left, right, i);
         input.write(writePos + i, x);
         inputPeak = std::max(inputPeak, std::abs(x));
     }

@@ -102,6 +102,7 @@ private:
     void renderRun(float* left, float* right, int blockStart, int n, int samplesInBlock);
     void renderIdle(float* left, float* right, int n);
     bool roomHasDiedAway() const noexcept;
+    void publishMeter(float peak) noexcept; // the meter jumps up at once and falls 1.5 dB per block
 
     std::array<std::atomic<float>*, kNumParams> plain {};
     std::array<float, kNumParams> defaults {};
