@@ -26,6 +26,6 @@ struct BandCoefficients
 // Seconds of audio rendered per second of CPU, as a counter.
 inline void reportRealTime(benchmark::State& state, int block, double fs)
 {
-    state.counters["realtime_x"] =
-        benchmark::Counter((double)block / fs * (double)state.iterations(), benchmark::Counter::kIsRate);
+    state.counters["realtime_x"] = benchmark::Counter((double)block / fs * (double)state.iterations(),
+                                                      benchmark::Counter::kIsRate);
 }
