@@ -2,7 +2,8 @@
 # scenes and cut-outs.
 add_library(qx_analysis STATIC tools/analysis/Decay.cpp tools/analysis/Ringing.cpp tools/analysis/Loudness.cpp)
 qx_use_plugin_code(qx_analysis)
-add_library(qx_artwork_pictures STATIC tools/artwork/RoomPhoto.cpp tools/artwork/Materials.cpp tools/artwork/Cutouts.cpp)
+add_library(qx_artwork_pictures STATIC tools/artwork/PhotoCamera.cpp tools/artwork/Cutouts.cpp tools/artwork/SceneFile.cpp
+    tools/artwork/Logo.cpp)
 qx_use_plugin_code(qx_artwork_pictures)
 qx_sanitize(qx_analysis)
 qx_sanitize(qx_artwork_pictures)

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs and unpacks JUCE 8.0.6 (Debian's trixie
 # source package, with Debian's patches applied) into a cache outside the clone.
+# --artwork also installs Blender, which only scripts/artwork.sh uses to re-render the pictures.
 set -euo pipefail
 
 JUCE_VERSION="8.0.6+ds-2"
@@ -17,6 +18,7 @@ packages=(
   ladspa-sdk
   fonts-dejavu-core xvfb sox espeak-ng
 )
+[ "${1:-}" = "--artwork" ] && packages+=(blender)
 
 as_root() { if [ "$(id -u)" = 0 ]; then "$@"; else sudo "$@"; fi; }
 

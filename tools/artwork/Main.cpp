@@ -1,22 +1,33 @@
-// qx-artwork: draws every picture the plug-in embeds (room photographs, cut-outs, logo) into a folder,
-// and a contact sheet of all rooms as the room view shows them, with the default source and microphones.
+// qx-artwork: the C++ half of the artwork pipeline. The path tracer (tools/artwork/blender) renders the
+// scenes; this tool tells it the rooms and cameras, and turns its renders into the embedded pictures.
+//   qx-artwork scene FILE.json           rooms, cameras and cut-out sizes for the renderer
+//   qx-artwork finish RAW OUT            renders in RAW -> pictures in OUT (cut-outs fitted, rooms as JPEG, logo)
+//   qx-artwork sheet FOLDER SHEET.png    every room as the room view paints it, default source and microphones
 #include "room/RoomView.h"
 #include "shared/look/Palette.h"
 #include "tools/artwork/Cutouts.h"
-#include "tools/artwork/RoomPhoto.h"
+#include "tools/artwork/Logo.h"
+#include "tools/artwork/PhotoCamera.h"
+#include "tools/artwork/SceneFile.h"
 
 #include <iostream>
+#include <map>
 
 namespace
 {
-const char* const kRoomFile[5] = { "booth", "studio", "wood", "stone", "warehouse" };
-const char* const kSurfaceFile[3] = { "dead", "natural", "live" };
-
 bool write(const juce::Image& image, const juce::File& file, juce::ImageFileFormat& format)
 {
     file.deleteFile();
     juce::FileOutputStream out(file);
-    return out.openedOk() && format.writeImageToStream(image, out);
+    const bool ok = out.openedOk() && format.writeImageToStream(image, out);
+    if (!ok)
+        std::cerr << "cannot write " << file.getFullPathName() << std::endl;
+    return ok;
+}
+
+juce::String roomFile(int room, int surface, const char* extension)
+{
+    return juce::String("room-") + artwork::kRoomFile[room] + "-" + artwork::kSurfaceFile[surface] + extension;
 }
 
 // The resource name a picture file gets when it is compiled in: letters and digits, the dot as "_".
@@ -31,16 +42,15 @@ std::string resourceName(const juce::String& file)
     return name;
 }
 
-// The fresh pictures, encoded as they will be embedded, served to the room view by resource name.
-struct FreshPictures
+// The pictures of a folder, served to the room view by resource name.
+struct FolderPictures
 {
     std::map<std::string, juce::MemoryBlock> blocks;
 
-    void add(const juce::String& file, const juce::Image& image, juce::ImageFileFormat& format)
+    explicit FolderPictures(const juce::File& folder)
     {
-        auto& block = blocks[resourceName(file)];
-        juce::MemoryOutputStream out(block, false);
-        format.writeImageToStream(image, out);
+        for (const auto& f : folder.findChildFiles(juce::File::findFiles, false, "*.png;*.jpg"))
+            f.loadFileAsData(blocks[resourceName(f.getFileName())]);
     }
     const char* find(const char* name, int& size) const
     {
@@ -51,7 +61,7 @@ struct FreshPictures
 };
 
 // The room view at its natural size, painting the room with the default source and microphones.
-juce::Image roomViewShot(const FreshPictures& pictures, int room, int surface)
+juce::Image roomViewShot(const FolderPictures& pictures, int room, int surface)
 {
     RoomProcessor proc;
     for (const auto& [id, value] : { std::pair { "room", room }, { "surface", surface } })
@@ -64,55 +74,70 @@ juce::Image roomViewShot(const FreshPictures& pictures, int room, int surface)
     view.timerCallback();
     return view.createComponentSnapshot(view.getLocalBounds(), true, 1.0f);
 }
+
+bool writeSheet(const juce::File& folder, const juce::File& sheetFile)
+{
+    // Pictures are cached by their bytes' address; a fresh folder must not meet an old decode.
+    juce::ImageCache::releaseUnusedImages();
+    const FolderPictures pictures(folder);
+    const int cellW = 884, cellH = 400;
+    juce::Image sheet(juce::Image::RGB, 3 * cellW + 40, 5 * cellH + 60, true);
+    juce::Graphics g(sheet);
+    g.fillAll(juce::Colour(qx::kBg));
+    for (int room = 0; room < 5; ++room)
+        for (int surface = 0; surface < 3; ++surface)
+            g.drawImageAt(roomViewShot(pictures, room, surface), 10 + surface * (cellW + 10), 10 + room * (cellH + 10));
+    sheetFile.getParentDirectory().createDirectory();
+    juce::PNGImageFormat png;
+    return write(sheet, sheetFile, png);
+}
+
+bool finish(const juce::File& raw, const juce::File& out)
+{
+    out.createDirectory();
+    juce::PNGImageFormat png;
+    juce::JPEGImageFormat jpeg;
+    jpeg.setQuality(0.86f);
+    for (const auto& c : artwork::cutouts())
+    {
+        const auto render = juce::ImageFileFormat::loadFrom(raw.getChildFile(c.file));
+        if (!render.isValid() || !render.hasAlphaChannel())
+        {
+            std::cerr << "missing or opaque render " << c.file << std::endl;
+            return false;
+        }
+        if (!write(artwork::fitCutout(render, c.width, c.height), out.getChildFile(c.file), png))
+            return false;
+    }
+    for (int room = 0; room < 5; ++room)
+        for (int surface = 0; surface < 3; ++surface)
+        {
+            const auto render = juce::ImageFileFormat::loadFrom(raw.getChildFile(roomFile(room, surface, ".png")));
+            if (render.getWidth() != artwork::kPhotoWidth || render.getHeight() != artwork::kPhotoHeight)
+            {
+                std::cerr << "missing or mis-sized render " << roomFile(room, surface, ".png") << std::endl;
+                return false;
+            }
+            if (!write(render.convertedToFormat(juce::Image::RGB), out.getChildFile(roomFile(room, surface, ".jpg")),
+                       jpeg))
+                return false;
+        }
+    return write(artwork::renderLogo(), out.getChildFile("logo.png"), png);
+}
 } // namespace
 
 int main(int argc, char** argv)
 {
     juce::ScopedJuceInitialiser_GUI juceRuntime;
-    if (argc < 2)
-    {
-        std::cerr << "usage: qx-artwork OUTPUT_FOLDER [CONTACT_SHEET.png]" << std::endl;
-        return 1;
-    }
-    const auto out = juce::File::getCurrentWorkingDirectory().getChildFile(argv[1]);
-    out.createDirectory();
-    juce::PNGImageFormat png;
-    juce::JPEGImageFormat jpeg;
-    jpeg.setQuality(0.86f);
-
-    FreshPictures fresh;
-    for (const auto& c : artwork::cutouts())
-    {
-        const auto image = artwork::renderCutout(c);
-        if (!write(image, out.getChildFile(c.file), png))
-            return 1;
-        fresh.add(c.file, image, png);
-    }
-    if (!write(artwork::renderLogo(), out.getChildFile("logo.png"), png))
-        return 1;
-
-    const int cellW = 884, cellH = 400;
-    juce::Image sheet(juce::Image::RGB, 3 * cellW + 40, 5 * cellH + 60, true);
-    juce::Graphics sg(sheet);
-    sg.fillAll(juce::Colour(qx::kBg));
-    for (int room = 0; room < 5; ++room)
-        for (int surface = 0; surface < 3; ++surface)
-        {
-            const auto photo = artwork::renderRoomPhoto(room, surface);
-            const juce::String name = juce::String("room-") + kRoomFile[room] + "-" + kSurfaceFile[surface] + ".jpg";
-            if (!write(photo, out.getChildFile(name), jpeg))
-                return 1;
-            std::cout << "wrote " << name << std::endl;
-            fresh.add(name, photo, jpeg);
-            sg.drawImageAt(roomViewShot(fresh, room, surface), 10 + surface * (cellW + 10), 10 + room * (cellH + 10));
-        }
-    if (argc > 2)
-    {
-        const auto sheetFile = juce::File::getCurrentWorkingDirectory().getChildFile(argv[2]);
-        sheetFile.getParentDirectory().createDirectory();
-        if (!write(sheet, sheetFile, png))
-            return 1;
-        std::cout << "contact sheet: " << sheetFile.getFullPathName() << std::endl;
-    }
-    return 0;
+    const juce::String mode = argc > 1 ? argv[1] : "";
+    auto arg = [&](int i) { return juce::File::getCurrentWorkingDirectory().getChildFile(argv[i]); };
+    if (mode == "scene" && argc == 3)
+        return arg(2).replaceWithText(artwork::sceneDescription()) ? 0 : 1;
+    if (mode == "finish" && argc == 4)
+        return finish(arg(2), arg(3)) ? 0 : 1;
+    if (mode == "sheet" && argc == 4)
+        return writeSheet(arg(2), arg(3)) ? 0 : 1;
+    std::cerr << "usage: qx-artwork scene FILE.json | finish RAW_FOLDER OUT_FOLDER | sheet FOLDER SHEET.png"
+              << std::endl;
+    return 2;
 }

@@ -4,7 +4,8 @@
 
 #include <juce_graphics/juce_graphics.h>
 
-// Renders the empty room, seen through the room view's camera, as a photograph.
+// The room view's camera as it frames a room photograph: what the path tracer renders through and what the
+// photo tests project with.
 namespace artwork
 {
 constexpr int kPhotoWidth = 1100, kPhotoHeight = 733;
@@ -18,10 +19,11 @@ struct PhotoCamera
     juce::Point<float> toPhoto(juce::Point<float> screen) const;
     juce::Point<float> toScreen(juce::Point<float> photo) const;
     juce::Point<float> project(float x, float y, float z) const { return toPhoto(cam.project({ x, y }, z)); }
+    // The pinhole in photograph pixels: focal length and the point straight ahead (the horizon's height).
+    float focalPx() const { return cam.focal * (float)kPhotoWidth / cam.img.getWidth(); }
+    juce::Point<float> principalPoint() const { return toPhoto({ cam.cx, cam.horizonY }); }
 };
 
 // The room's dimensions at size 100 %, from the engine's room table.
 RoomGeometry roomAtFullSize(int room);
-// room 0..4, surface 0..2, at size 100 %.
-juce::Image renderRoomPhoto(int room, int surface);
 } // namespace artwork
