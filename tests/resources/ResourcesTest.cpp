@@ -1,5 +1,5 @@
 #include "room/RoomCamera.h"
-#include "tools/artwork/RoomPhoto.h"
+#include "tools/artwork/PhotoCamera.h"
 
 #include <BinaryData.h>
 #include <RoomData.h>
@@ -44,6 +44,23 @@ int strongestStep(const juce::Image& image, juce::Point<int> from, juce::Point<i
             best = k;
         }
     return best;
+}
+// Pixels inside the silhouette (everything within two pixels mostly opaque) that are themselves not
+// opaque: glass, haze or a soft matte where the room would show through the object.
+int seeThroughInside(const juce::Image& image)
+{
+    const juce::Image::BitmapData px(image, juce::Image::BitmapData::readOnly);
+    int count = 0;
+    for (int v = 2; v < image.getHeight() - 2; ++v)
+        for (int u = 2; u < image.getWidth() - 2; ++u)
+        {
+            bool inside = true;
+            for (int dv = -2; dv <= 2 && inside; ++dv)
+                for (int du = -2; du <= 2 && inside; ++du)
+                    inside = px.getPixelColour(u + du, v + dv).getAlpha() >= 128;
+            count += inside && px.getPixelColour(u, v).getAlpha() < 250;
+        }
+    return count;
 }
 } // namespace
 
@@ -90,12 +107,13 @@ TEST(Resources, NamesSizesAndLookups)
             EXPECT_EQ(image.getWidth(), objectSizes.at(name).first);
             EXPECT_EQ(image.getHeight(), objectSizes.at(name).second);
             EXPECT_TRUE(image.hasAlphaChannel());
-            // Transparent corners, and something standing on the bottom edge.
+            // Transparent corners, something standing on the bottom edge, and a solid body.
             EXPECT_EQ(image.getPixelAt(0, 0).getAlpha(), 0);
             bool standing = false;
             for (int u = 0; u < image.getWidth() && !standing; ++u)
-                standing = image.getPixelAt(u, image.getHeight() - 3).getAlpha() > 128;
+                standing = image.getPixelAt(u, image.getHeight() - 2).getAlpha() > 128;
             EXPECT_TRUE(standing);
+            EXPECT_EQ(seeThroughInside(image), 0);
         }
     }
     int logoBytes = 0;

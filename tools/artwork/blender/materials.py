@@ -119,14 +119,14 @@ def fabric(name, colour, sheen=0.7):
     return n.mat
 
 
-def pored(name, colour, scale, roughness, specular, sheen=0.0, depth=0.4):
+def pored(name, colour, scale, roughness, specular, sheen=0.0, depth=0.4, distance=0.003):
     """A uniform colour with a fine cellular relief: acoustic foam's pores, tolex's grain."""
     n = Nodes(name)
     tc = n.uv(coords="Object")
     cells = n.node("ShaderNodeTexVoronoi", Scale=scale)
     n.wire(tc, cells.inputs["Vector"])
     n.set(Base_Color=(*colour, 1), Roughness=roughness, Specular=specular, Sheen=sheen)
-    n.bump(cells.outputs["Distance"], depth, 0.003)
+    n.bump(cells.outputs["Distance"], depth, distance)
     return n.mat
 
 
@@ -135,7 +135,7 @@ def foam(name, colour):
 
 
 def tolex(name, colour):
-    return pored(name, colour, 300.0, 0.55, 0.4, depth=0.35)
+    return pored(name, colour, 300.0, 0.55, 0.4, depth=0.35, distance=0.002)
 
 
 def grille_cloth(name, colour, thread):
