@@ -45,22 +45,28 @@ int strongestStep(const juce::Image& image, juce::Point<int> from, juce::Point<i
         }
     return best;
 }
-// Pixels inside the silhouette (everything within two pixels mostly opaque) that are themselves not
-// opaque: glass, haze or a soft matte where the room would show through the object.
-int seeThroughInside(const juce::Image& image)
+// The share of the object's pixels lying in see-through patches (3 x 3 pixels all partly transparent):
+// glass, haze or a soft matte would show the room through the body. Thin stands and strings crossing
+// leave a few such patches; a body leaves thousands.
+double seeThroughShare(const juce::Image& image)
 {
     const juce::Image::BitmapData px(image, juce::Image::BitmapData::readOnly);
-    int count = 0;
-    for (int v = 2; v < image.getHeight() - 2; ++v)
-        for (int u = 2; u < image.getWidth() - 2; ++u)
+    auto partial = [&](int u, int v) {
+        const auto a = px.getPixelColour(u, v).getAlpha();
+        return a >= 8 && a <= 240;
+    };
+    int patches = 0, covered = 0;
+    for (int v = 0; v < image.getHeight(); ++v)
+        for (int u = 0; u < image.getWidth(); ++u)
         {
-            bool inside = true;
-            for (int dv = -2; dv <= 2 && inside; ++dv)
-                for (int du = -2; du <= 2 && inside; ++du)
-                    inside = px.getPixelColour(u + du, v + dv).getAlpha() >= 128;
-            count += inside && px.getPixelColour(u, v).getAlpha() < 250;
+            covered += px.getPixelColour(u, v).getAlpha() > 0;
+            bool patch = u > 0 && v > 0 && u < image.getWidth() - 1 && v < image.getHeight() - 1;
+            for (int dv = -1; dv <= 1 && patch; ++dv)
+                for (int du = -1; du <= 1 && patch; ++du)
+                    patch = partial(u + du, v + dv);
+            patches += patch;
         }
-    return count;
+    return covered > 0 ? (double)patches / covered : 1.0;
 }
 } // namespace
 
@@ -113,7 +119,7 @@ TEST(Resources, NamesSizesAndLookups)
             for (int u = 0; u < image.getWidth() && !standing; ++u)
                 standing = image.getPixelAt(u, image.getHeight() - 2).getAlpha() > 128;
             EXPECT_TRUE(standing);
-            EXPECT_EQ(seeThroughInside(image), 0);
+            EXPECT_LT(seeThroughShare(image), 0.01);
         }
     }
     int logoBytes = 0;

@@ -395,10 +395,10 @@ def boom_stand(head, side):
     rod("boom", (-side * 0.1, 0.01, 1.22), end, 0.008, black)
     b.sphere("counterweight", 0.035, (-side * 0.1, 0.01, 1.22), black)
     if head == "condenser":
-        condenser_head((end[0], end[1], end[2] - 0.08), (math.radians(-12), math.radians(side * 8), 0), 2.2)
+        condenser_head((end[0], end[1], end[2] - 0.08), (math.radians(-12), math.radians(side * 8), 0), 1.7)
     else:
         pencil_head((end[0] + side * 0.04, end[1] - 0.03, end[2] - 0.02),
-                    (math.radians(-60), math.radians(side * 40), 0), 2.4)
+                    (math.radians(-60), math.radians(side * 40), 0), 2.0)
 
 
 def short_stand():
@@ -406,7 +406,7 @@ def short_stand():
     tripod(0, 0, 0.2, 0.16, black)
     pole(0, 0, 0.16, 0.42, black)
     rod("short-boom", (0, 0, 0.42), (0.02, -0.1, 0.5), 0.007, black)
-    dynamic_head((0.03, -0.16, 0.53), (math.radians(-75), 0, math.radians(-10)), 2.0)
+    dynamic_head((0.03, -0.16, 0.53), (math.radians(-75), 0, math.radians(-10)), 1.8)
 
 
 def xy_stand(head):
@@ -415,7 +415,7 @@ def xy_stand(head):
     pole(0, 0, 0.35, 1.45, black)
     b.box("stereo-bar", (0.16, 0.02, 0.012), (0, 0, 1.46), black)
     maker = HEADS[head]
-    scale = {"condenser": 2.0, "pencil": 2.4, "dynamic": 2.2}[head]
+    scale = {"condenser": 1.6, "pencil": 2.0, "dynamic": 1.8}[head]
     for k, sx in enumerate((-1, 1)):
         maker((sx * 0.012, -0.01, 1.49 + k * 0.02 * scale), (math.radians(-35), math.radians(sx * 45), 0), scale)
 

@@ -423,10 +423,11 @@ def warehouse(sh, s):
         curtain("blanket-side", (20.0, -2.0, 0.0), (0, -1, 0), 10.0, 4.2, blanket, depth=0.07)
     elif s == NATURAL:
         wood = mt.wood_planks("pallet", (0.55, 0.42, 0.28), (0.38, 0.28, 0.17), 0.8, (0.1, 1.2))
-        for i, (x, y, z) in enumerate([(17.5, 1.2, 0), (17.5, 1.2, 0.15), (16.2, 1.2, 0), (18.2, 3.6, 0)]):
-            b.box(f"pallet{i}", (1.2, 0.8, 0.14), sh.at(x, y, z + 0.07), wood)
+        # Stacked against the side wall, clear of the corners where the pictures are checked.
+        for i, (x, y, z) in enumerate([(18.9, 5.0, 0), (18.9, 5.0, 0.15), (18.9, 6.3, 0), (18.9, 9.0, 0)]):
+            b.box(f"pallet{i}", (0.8, 1.2, 0.14), sh.at(x, y, z + 0.07), wood)
         crate = mt.wood_planks("crate", (0.5, 0.38, 0.24), (0.35, 0.25, 0.15), 0.8, (0.15, 1.0))
-        b.box("crate", (1.0, 0.9, 0.9), sh.at(17.5, 1.2, 0.75), crate, 0.01)
+        b.box("crate", (0.9, 1.0, 0.9), sh.at(18.9, 5.0, 0.75), crate, 0.01)
     sun = bpy.data.lights.new("sun", "SUN")
     sun.energy = (1.0, 9.0, 14.0)[s]
     sun.angle = math.radians(1.5)
