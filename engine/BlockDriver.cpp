@@ -197,10 +197,12 @@ void RoomProcessor::renderRun(float* left, float* right, int blockStart, int n, 
     for (int i = 0; i < n; ++i)
     {
         const float norm = wetNorm + (float)(blockStart + i + 1) * normStep;
-        mic1[i] = colouring.process(0, mic1[i] * norm, b.lowCutOn, b.highCutOn);
-        mic2[i] = colouring.process(1, mic2[i] * norm, b.lowCutOn, b.highCutOn);
-        applyWidth(mic1[i], mic2[i], b.widthFactor);
+        mic1[i] *= norm;
+        mic2[i] *= norm;
     }
+    colouring.processRun(mic1, mic2, n, b.lowCutOn, b.highCutOn);
+    for (int i = 0; i < n; ++i)
+        applyWidth(mic1[i], mic2[i], b.widthFactor);
     if (b.crushAmount > 0.0f)
         crush.process(mic1, mic2, n, b.crushAmount, b.crushTimes);
     else

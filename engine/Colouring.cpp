@@ -69,25 +69,19 @@ Six peaking(double f, double fs, double q, double gainSquared)
 }
 } // namespace biquad
 
-namespace
+// Normalised by a0, so the sections run without a division.
+void Biquad::assign(const biquad::Six& d) noexcept
 {
-using Coefs = juce::dsp::IIR::Coefficients<float>;
-
-Coefs::Ptr make(const biquad::Six& c) { return new Coefs(c[0], c[1], c[2], c[3], c[4], c[5]); }
-
-// A new design written into the existing coefficient object: the order never changes, so the audio
-// thread redesigns without allocating. Normalised by a0 exactly as the coefficient object's constructor does.
-void assign(Coefs& coefs, const biquad::Six& c)
-{
-    auto* raw = coefs.getRawCoefficients();
-    const float a0Inverse = 1.0f / c[3];
-    raw[0] = c[0] * a0Inverse;
-    raw[1] = c[1] * a0Inverse;
-    raw[2] = c[2] * a0Inverse;
-    raw[3] = c[4] * a0Inverse;
-    raw[4] = c[5] * a0Inverse;
+    const float a0Inverse = 1.0f / d[3];
+    c[0] = d[0] * a0Inverse;
+    c[1] = d[1] * a0Inverse;
+    c[2] = d[2] * a0Inverse;
+    c[3] = d[4] * a0Inverse;
+    c[4] = d[5] * a0Inverse;
 }
 
+namespace
+{
 // The three colouring sections of each microphone type.
 std::array<biquad::Six, 3> micSections(int type, double fs)
 {
@@ -106,48 +100,75 @@ std::array<biquad::Six, 3> micSections(int type, double fs)
 }
 } // namespace
 
-Colouring::Colouring()
-{
-    // Second-order pass-throughs, one object per design shared by both channels, so the filters' state is
-    // sized and every later design is written in place.
-    const biquad::Six unity { 1, 0, 0, 1, 0, 0 };
-    for (int i = 0; i < 3; ++i)
-        micEq[0][i].coefficients = micEq[1][i].coefficients = make(unity);
-    lowCutFilter[0].coefficients = lowCutFilter[1].coefficients = make(unity);
-    highCutFilter[0].coefficients = highCutFilter[1].coefficients = make(unity);
-    reset();
-}
+Colouring::Colouring() { reset(); }
 
 void Colouring::reset() noexcept
 {
+    for (auto& channel : micState)
+        for (auto& st : channel)
+            st[0] = st[1] = 0.0f;
     for (int ch = 0; ch < 2; ++ch)
-    {
-        for (auto& s : micEq[ch])
-            s.reset();
-        lowCutFilter[ch].reset();
-        highCutFilter[ch].reset();
-    }
+        lowCutState[ch][0] = lowCutState[ch][1] = highCutState[ch][0] = highCutState[ch][1] = 0.0f;
     lastMicType = -1;
     lastLowCut = lastHighCut = -1.0f;
 }
 
-void Colouring::design(int micType, float lowCut, float highCut, double fs)
+void Colouring::design(int micType, float lowCut, float highCut, double fs) noexcept
 {
     if (micType != lastMicType)
     {
         const auto sections = micSections(micType, fs);
         for (int i = 0; i < 3; ++i)
-            assign(*micEq[0][i].coefficients, sections[(size_t)i]);
+            micEq[i].assign(sections[(size_t)i]);
         lastMicType = micType;
     }
     if (std::abs(lowCut - lastLowCut) > 0.5f)
     {
-        assign(*lowCutFilter[0].coefficients, biquad::highPass(lowCut, fs, kCutTwoCos));
+        lowCutFilter.assign(biquad::highPass(lowCut, fs, kCutTwoCos));
         lastLowCut = lowCut;
     }
     if (std::abs(highCut - lastHighCut) > 5.0f)
     {
-        assign(*highCutFilter[0].coefficients, biquad::lowPass(highCut, fs, kCutTwoCos));
+        highCutFilter.assign(biquad::lowPass(highCut, fs, kCutTwoCos));
         lastHighCut = highCut;
+    }
+}
+
+void Colouring::processRun(float* ch1, float* ch2, int n, bool lowCutOn, bool highCutOn) noexcept
+{
+    // Sample by sample through all sections, both channels side by side: each section waits on its own
+    // last output only, so the processor overlaps the sections and channels.
+    float st[2][5][2];
+    for (int ch = 0; ch < 2; ++ch)
+    {
+        for (int k = 0; k < 3; ++k)
+            std::copy(micState[ch][k], micState[ch][k] + 2, st[ch][k]);
+        std::copy(lowCutState[ch], lowCutState[ch] + 2, st[ch][3]);
+        std::copy(highCutState[ch], highCutState[ch] + 2, st[ch][4]);
+    }
+    const Biquad m0 = micEq[0], m1 = micEq[1], m2 = micEq[2], lc = lowCutFilter, hc = highCutFilter;
+    for (int i = 0; i < n; ++i)
+    {
+        float a = m2.run(m1.run(m0.run(ch1[i], st[0][0]), st[0][1]), st[0][2]);
+        float b = m2.run(m1.run(m0.run(ch2[i], st[1][0]), st[1][1]), st[1][2]);
+        if (lowCutOn)
+        {
+            a = lc.run(a, st[0][3]);
+            b = lc.run(b, st[1][3]);
+        }
+        if (highCutOn)
+        {
+            a = hc.run(a, st[0][4]);
+            b = hc.run(b, st[1][4]);
+        }
+        ch1[i] = a;
+        ch2[i] = b;
+    }
+    for (int ch = 0; ch < 2; ++ch)
+    {
+        for (int k = 0; k < 3; ++k)
+            std::copy(st[ch][k], st[ch][k] + 2, micState[ch][k]);
+        std::copy(st[ch][3], st[ch][3] + 2, lowCutState[ch]);
+        std::copy(st[ch][4], st[ch][4] + 2, highCutState[ch]);
     }
 }

@@ -4,21 +4,21 @@
 
 namespace
 {
-// Cascade response in dB of a channel's active filters, from the loaded coefficient objects.
+// Cascade response in dB of the active filters, from their loaded coefficients.
 double responseDb(Colouring& c, double f, double fs, bool cuts)
 {
     double db = 0;
-    auto add = [&](juce::dsp::IIR::Filter<float>& filter) {
-        const auto* raw = filter.coefficients->getRawCoefficients(); // b0 b1 b2 a1 a2, normalised
+    auto add = [&](const Biquad& section) {
+        const auto* raw = section.c; // b0 b1 b2 a1 a2, normalised
         const float six[6] = { raw[0], raw[1], raw[2], 1.0f, raw[3], raw[4] };
         db += measure::biquadDb(six, f, fs);
     };
-    for (auto& s : c.micEq[0])
+    for (auto& s : c.micEq)
         add(s);
     if (cuts)
     {
-        add(c.lowCutFilter[0]);
-        add(c.highCutFilter[0]);
+        add(c.lowCutFilter);
+        add(c.highCutFilter);
     }
     return db;
 }
@@ -50,15 +50,12 @@ TEST(Colouring, MicrophoneTypesByMeasuredResponse)
 TEST(Colouring, CutsAndTheirRedesignThresholds)
 {
     // Designs are written in place; what a redesign changes is the coefficients' values.
-    auto values = [](const juce::dsp::IIR::Filter<float>& f) {
-        const auto& k = f.coefficients->coefficients;
-        return std::vector<float>(k.begin(), k.end());
-    };
+    auto values = [](const Biquad& f) { return std::vector<float>(std::begin(f.c), std::end(f.c)); };
     Colouring c;
     c.design(0, 200, 5000, 48000);
-    const auto lowBefore = values(c.lowCutFilter[0]);
-    const auto highBefore = values(c.highCutFilter[0]);
-    const auto micBefore = values(c.micEq[0][0]);
+    const auto lowBefore = values(c.lowCutFilter);
+    const auto highBefore = values(c.highCutFilter);
+    const auto micBefore = values(c.micEq[0]);
 
     // Corner gains of the cuts: about -3 dB at their frequencies.
     Colouring flat;
@@ -69,15 +66,12 @@ TEST(Colouring, CutsAndTheirRedesignThresholds)
     EXPECT_NEAR(atHigh, -3.0, 0.1);
 
     c.design(0, 200.5f, 5004, 48000);
-    EXPECT_EQ(values(c.lowCutFilter[0]), lowBefore);
-    EXPECT_EQ(values(c.highCutFilter[0]), highBefore);
-    EXPECT_EQ(values(c.micEq[0][0]), micBefore);
+    EXPECT_EQ(values(c.lowCutFilter), lowBefore);
+    EXPECT_EQ(values(c.highCutFilter), highBefore);
+    EXPECT_EQ(values(c.micEq[0]), micBefore);
     c.design(0, 200.6f, 5006, 48000);
-    EXPECT_NE(values(c.lowCutFilter[0]), lowBefore);
-    EXPECT_NE(values(c.highCutFilter[0]), highBefore);
-    // Both channels share each design.
-    EXPECT_EQ(values(c.lowCutFilter[1]), values(c.lowCutFilter[0]));
-    EXPECT_EQ(c.highCutFilter[1].coefficients.get(), c.highCutFilter[0].coefficients.get());
+    EXPECT_NE(values(c.lowCutFilter), lowBefore);
+    EXPECT_NE(values(c.highCutFilter), highBefore);
     EXPECT_FLOAT_EQ(c.lastHighCut, 5006);
 }
 
@@ -86,8 +80,8 @@ TEST(Colouring, HighCutStaysBelowNyquist)
     Colouring at44, reference;
     at44.design(0, 30, 20000, 44100);
     reference.design(0, 30, 19845, 44100);
-    const auto* a = at44.highCutFilter[0].coefficients->getRawCoefficients();
-    const auto* b = reference.highCutFilter[0].coefficients->getRawCoefficients();
+    const auto* a = at44.highCutFilter.c;
+    const auto* b = reference.highCutFilter.c;
     for (int i = 0; i < 5; ++i)
         EXPECT_FLOAT_EQ(a[i], b[i]);
     EXPECT_FLOAT_EQ(at44.lastHighCut, 20000);
@@ -111,8 +105,8 @@ TEST(Colouring, BypassedCutKeepsItsStateForLater)
     {
         c.process(0, 0.25f, false, false);
         float y = 0.25f;
-        for (auto& s : twin.micEq[0])
-            y = s.processSample(y);
+        for (int k = 0; k < 3; ++k)
+            y = twin.micEq[k].run(y, twin.micState[0][k]);
     }
     for (int i = 0; i < 20; ++i)
         EXPECT_FLOAT_EQ(c.process(0, 0.5f, true, true), twin.process(0, 0.5f, true, true));
@@ -125,4 +119,33 @@ TEST(Colouring, BypassedCutKeepsItsStateForLater)
     for (int i = 0; i < 100; ++i)
         diff = std::max(diff, std::abs(on.process(0, 0.5f, true, true) - off.process(0, 0.5f, false, false)));
     EXPECT_GT(diff, 0.1f);
+}
+
+// The engine runs the chain a run at a time; it must give what the per-sample chain gives, cuts switching
+// between runs, and leave the state where the per-sample chain leaves it.
+TEST(Colouring, RunsMatchTheChainSampleBySample)
+{
+    Colouring runs, samples;
+    runs.design(2, 250, 6000, 48000);
+    samples.design(2, 250, 6000, 48000);
+    juce::Random random(11);
+    int start = 0;
+    for (const int n : { 37, 256, 1, 90, 200 })
+    {
+        const bool cutsOn = (start / 37) % 2 == 0;
+        std::vector<float> a((size_t)n), b((size_t)n);
+        for (int i = 0; i < n; ++i)
+        {
+            a[(size_t)i] = random.nextFloat() - 0.5f;
+            b[(size_t)i] = random.nextFloat() - 0.5f;
+        }
+        const auto a0 = a, b0 = b;
+        runs.processRun(a.data(), b.data(), n, cutsOn, !cutsOn);
+        for (int i = 0; i < n; ++i)
+        {
+            ASSERT_FLOAT_EQ(a[(size_t)i], samples.process(0, a0[(size_t)i], cutsOn, !cutsOn)) << start + i;
+            ASSERT_FLOAT_EQ(b[(size_t)i], samples.process(1, b0[(size_t)i], cutsOn, !cutsOn)) << start + i;
+        }
+        start += n;
+    }
 }
