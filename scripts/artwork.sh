@@ -16,13 +16,15 @@ cmake --build build --target qx-artwork
 mkdir -p out/artwork
 build/qx-artwork scene out/artwork/scene.json
 if [ ${#preview[@]} -gt 0 ]; then
-  blender -b --factory-startup -P tools/artwork/blender/render.py -- out/artwork/scene.json out/artwork/preview \
-    --preview
+  blender -b --factory-startup --python-exit-code 1 -P tools/artwork/blender/render.py -- out/artwork/scene.json \
+    out/artwork/preview --preview
   exit 0
 fi
+# A fresh folder, so a failed render can never leave an older picture behind to be finished.
+rm -rf out/artwork/raw
 start=$(date +%s)
-blender -b --factory-startup -P tools/artwork/blender/render.py -- out/artwork/scene.json out/artwork/raw \
-  | grep --line-buffered -E '^(rendered|camera)'
+blender -b --factory-startup --python-exit-code 1 -P tools/artwork/blender/render.py -- out/artwork/scene.json \
+  out/artwork/raw | grep --line-buffered -E '^(rendered|camera)|Error|Traceback'
 echo "rendered in $(( ($(date +%s) - start) / 60 )) min"
 build/qx-artwork finish out/artwork/raw resources
 build/qx-artwork sheet resources out/artwork-contact-sheet.png

@@ -13,12 +13,6 @@ juce::Point<float> PhotoCamera::toPhoto(juce::Point<float> s) const
              (s.y - cam.img.getY()) * (float)kPhotoHeight / cam.img.getHeight() };
 }
 
-juce::Point<float> PhotoCamera::toScreen(juce::Point<float> p) const
-{
-    return { cam.img.getX() + p.x * cam.img.getWidth() / (float)kPhotoWidth,
-             cam.img.getY() + p.y * cam.img.getHeight() / (float)kPhotoHeight };
-}
-
 RoomGeometry roomAtFullSize(int room)
 {
     const auto& row = RoomProcessor::room(room);

@@ -10,14 +10,13 @@ namespace artwork
 {
 constexpr int kPhotoWidth = 1100, kPhotoHeight = 733;
 
-// The room view's camera for a view whose picture is kPhotoWidth pixels wide, and the mapping between
-// that view's pixels and the photograph's.
+// The room view's camera for a view whose picture is kPhotoWidth pixels wide, and the mapping from that
+// view's pixels to the photograph's.
 struct PhotoCamera
 {
     RoomCamera cam;
     static PhotoCamera forRoom(const RoomGeometry& g, int room);
     juce::Point<float> toPhoto(juce::Point<float> screen) const;
-    juce::Point<float> toScreen(juce::Point<float> photo) const;
     juce::Point<float> project(float x, float y, float z) const { return toPhoto(cam.project({ x, y }, z)); }
     // The pinhole in photograph pixels: focal length and the point straight ahead (the horizon's height).
     float focalPx() const { return cam.focal * (float)kPhotoWidth / cam.img.getWidth(); }

@@ -40,13 +40,6 @@ def bevel(obj, width, segments=2):
     return obj
 
 
-def subdivide(obj, levels=2):
-    m = obj.modifiers.new("smooth", "SUBSURF")
-    m.levels = levels
-    m.render_levels = levels
-    return obj
-
-
 def box(name, size, loc, material, round_edges=0.0, rot=(0, 0, 0)):
     """A box of size (x, y, z) whose centre is at loc."""
     bm = bmesh.new()

@@ -73,7 +73,7 @@ def room_camera(scene, room, width, height):
     data.sensor_fit = "HORIZONTAL"
     data.sensor_width = 36.0
     data.lens = cam["focalPx"] / width * data.sensor_width
-    data.shift_x = (cam["principalX"] - width / 2) / width
+    data.shift_x = (width / 2 - cam["principalX"]) / width
     data.shift_y = (cam["principalY"] - height / 2) / width
     data.clip_start, data.clip_end = 0.05, 500.0
     obj = bpy.data.objects.new("camera", data)
@@ -105,7 +105,7 @@ def render(scene, path, samples, scale):
 def main():
     argv = sys.argv[sys.argv.index("--") + 1:]
     scene_file, out = argv[0], argv[1]
-    only = [argv[i + 1] for i, a in enumerate(argv) if a == "--only"]
+    only = [argv[i + 1] for i, a in enumerate(argv[:-1]) if a == "--only"]
     preview = "--preview" in argv
     os.makedirs(out, exist_ok=True)
     with open(scene_file) as f:
@@ -121,8 +121,7 @@ def main():
             world(scene, (0.0035, 0.0045, 0.008), (0.5, 0.55, 0.6), 0.02)
             rooms.build_room(room, s)
             room_camera(scene, room, width, height)
-            scene.view_settings.exposure = rooms.EXPOSURE[room["index"]][s]
-            render(scene, os.path.join(out, name + ".png"), (24 if preview else ROOM_SAMPLES) if "--half" not in argv else ROOM_SAMPLES, 50 if preview or "--half" in argv else 100)
+            render(scene, os.path.join(out, name + ".png"), 24 if preview else ROOM_SAMPLES, 50 if preview else 100)
 
     for cut in desc["cutouts"]:
         name = cut["file"][:-4]

@@ -2,8 +2,9 @@
 
 Plan coordinates (x across, y towards the camera) become Blender's (x, -y): the far walls are the planes
 y = 0 ("back") and x = W ("side"); the near walls x = 0 and y = -D are hidden from the camera but still
-bounce light. The middle of the floor, where the source and microphones stand, stays clear; so do the
-strips 0.6 m from the ends of both far walls, where the pictures are checked against the camera."""
+bounce light. The middle of the floor, where the source and microphones stand, stays clear, and nothing
+stands in front of the far walls' floor lines 0.6 m from their ends, where the pictures are checked
+against the camera."""
 import math
 
 import bpy
@@ -495,7 +496,3 @@ def build_room(room, surface):
     """room: the scene file's entry (index and size from the plug-in's room table)."""
     return BUILDERS[room["index"]](Shell(room["width"], room["depth"], room["height"]), surface)
 
-
-# Exposure (stops) of each room's photograph by character, so that all fifteen sit at a similar brightness
-# in the view while Dead rooms stay the dimmest and Live the brightest.
-EXPOSURE = [(0.0, 0.0, 0.0)] * 5
