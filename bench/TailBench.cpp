@@ -9,7 +9,8 @@ namespace
 {
 // The tail alone, on noise, in 512-sample blocks of two 256-sample runs at 48 kHz, so a change to the
 // network can be held against its cost before.
-void renderTail(benchmark::State& state, std::initializer_list<std::pair<const char*, float>> settings)
+void renderTail(benchmark::State& state, std::initializer_list<std::pair<const char*, float>> settings,
+                bool wide = true)
 {
     constexpr double fs = 48000.0;
     constexpr int block = 512, run = 256;
@@ -27,6 +28,7 @@ void renderTail(benchmark::State& state, std::initializer_list<std::pair<const c
 
     Tail tail;
     tail.prepare(fs);
+    tail.wide = wide && tail.wide;
     tail.structure(g, fs, true);
     tail.decayGains(g, fs);
     tail.onset(g, fs, 0.03f, 100.0f, 0.0f, 1.0f);
@@ -48,6 +50,8 @@ void renderTail(benchmark::State& state, std::initializer_list<std::pair<const c
 }
 
 void BM_TailDefault(benchmark::State& state) { renderTail(state, {}); }
+// The portable form, as processors without AVX2 run it.
+void BM_TailDefaultPortable(benchmark::State& state) { renderTail(state, {}, false); }
 void BM_TailWarehouseLive135(benchmark::State& state)
 {
     renderTail(state, { { "room", 4 }, { "surface", 2 }, { "size", 135 } });
@@ -55,4 +59,5 @@ void BM_TailWarehouseLive135(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_TailDefault)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TailDefaultPortable)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TailWarehouseLive135)->Unit(benchmark::kMicrosecond);

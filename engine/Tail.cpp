@@ -103,6 +103,7 @@ void Tail::prepare(double fs)
     modPhase = 0;
     modWhole = 0;
     std::fill(std::begin(interpPrevious), std::end(interpPrevious), 0.0f);
+    wide = wideAvailable();
 }
 
 void Tail::structure(const RoomGeometry& g, double fs, bool firstBlock) noexcept
@@ -220,8 +221,45 @@ void Tail::clearLines() noexcept
     std::copy(std::begin(fdnLengthTarget), std::end(fdnLengthTarget), fdnLength);
 }
 
+#if defined(__x86_64__) || defined(__i386__)
+#define QX_WIDE_TAIL 1
+#define QX_ALWAYS_INLINE __attribute__((always_inline))
+#else
+#define QX_WIDE_TAIL 0
+#define QX_ALWAYS_INLINE
+#endif
+
+bool Tail::wideAvailable() noexcept
+{
+#if QX_WIDE_TAIL
+    return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+#else
+    return false;
+#endif
+}
+
 void Tail::render(const InputHistory& history, int32_t writePos, int blockStart, int n, int blockSize,
                   const float bandCoef[2], double fs, float* ch1, float* ch2) noexcept
+{
+    if (wide)
+        renderWide(history, writePos, blockStart, n, blockSize, bandCoef, fs, ch1, ch2);
+    else
+        renderBody(history, writePos, blockStart, n, blockSize, bandCoef, fs, ch1, ch2);
+}
+
+// The same body compiled a second time for AVX2 and FMA; render only calls it where prepare found both.
+#if QX_WIDE_TAIL
+__attribute__((target("avx2,fma")))
+#endif
+void Tail::renderWide(const InputHistory& history, int32_t writePos, int blockStart, int n, int blockSize,
+                      const float bandCoef[2], double fs, float* ch1, float* ch2) noexcept
+{
+    renderBody(history, writePos, blockStart, n, blockSize, bandCoef, fs, ch1, ch2);
+}
+
+inline QX_ALWAYS_INLINE void Tail::renderBody(const InputHistory& history, int32_t writePos, int blockStart, int n,
+                                              int blockSize, const float bandCoef[2], double fs, float* ch1,
+                                              float* ch2) noexcept
 {
     const float inv = 1.0f / (float)blockSize;
     const auto first = (float)(blockStart + 1);

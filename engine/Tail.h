@@ -44,6 +44,11 @@ struct Tail
     float tailMatrix[4] { 1, 0, 0, 1 };
     float reverbEnergy = 0.0f;
 
+    // Set by prepare where the processor has AVX2 and FMA: the network then works on eight lines per
+    // instruction instead of four. The portable form stays, for other processors and for the tests.
+    bool wide = false;
+    static bool wideAvailable() noexcept;
+
     void prepare(double fs);
     void structure(const RoomGeometry& g, double fs, bool firstBlock) noexcept;
     void decayGains(const RoomGeometry& g, double fs) noexcept;
@@ -64,6 +69,10 @@ struct Tail
 
 private:
     float meanSquareMidGain = 0.0f;
+    void renderBody(const InputHistory& history, int32_t writePos, int blockStart, int n, int blockSize,
+                    const float bandCoef[2], double fs, float* ch1, float* ch2) noexcept;
+    void renderWide(const InputHistory& history, int32_t writePos, int blockStart, int n, int blockSize,
+                    const float bandCoef[2], double fs, float* ch1, float* ch2) noexcept;
     void clearLines() noexcept;
     void diffuse(int k, float* x, int n) noexcept;
     bool advanceFade(float step) noexcept; // true when the lines were just cleared and re-sized

@@ -133,68 +133,74 @@ TEST(TailNetwork, MatchesTheStraightforwardFormSampleBySample)
     };
     constexpr double fs = 48000.0, earlyTime = 0.031, directDelay = 412.5;
     const int block = 256, samples = 94 * block; // half a second in whole blocks
-    for (const auto& k : cases)
-    {
-        SCOPED_TRACE(k.what);
-        const auto g = geometryAt(k.settings);
-
-        Tail tail;
-        tail.prepare(fs);
-        tail.structure(g, fs, true);
-        tail.decayGains(g, fs);
-        tail.onset(g, fs, (float)earlyTime, (float)directDelay, 0.0f, 1.0f);
-        tail.jumpToTargets();
-
-        Reference ref(g, fs, earlyTime, directDelay, samples);
-        for (int j = 0; j < 16; ++j)
-            ASSERT_EQ(tail.fdnLength[j], ref.length[j]) << j;
-        for (int d = 0; d < 4; ++d)
-            ASSERT_EQ(tail.diffuserLength[d], ref.diffuserLength[d]) << d;
-        EXPECT_NEAR(tail.reverbEnergy, ref.reverbEnergy, 1e-5 * ref.reverbEnergy);
-        EXPECT_NEAR(tail.lateSend, ref.lateSend, 1e-5 * ref.lateSend);
-        EXPECT_NEAR(tail.preDelay, ref.preDelay, 1e-3);
-        // The engine holds the pre-delay as a float: on noise its last bits alone move the interpolated input
-        // by about 1e-4 of the signal, so the reference reads at the same position.
-        ref.preDelay = tail.preDelay;
-
-        // A burst of noise, then silence while the tail decays.
-        std::mt19937 rng(7);
-        std::uniform_real_distribution<double> noise(-0.5, 0.5);
-        for (int i = 0; i < 4800; ++i)
-            ref.input[(size_t)i] = noise(rng);
-
-        InputHistory history;
-        history.prepare(fs, 0.8);
-        const float bandCoef[2] = { (float)ref.c250, (float)ref.c4000 };
-        std::vector<float> out1((size_t)samples), out2((size_t)samples);
-        for (int start = 0; start < samples; start += block)
+    // Both forms of the network: the portable one, and the AVX2 one where this processor has it.
+    std::vector<bool> forms { false };
+    if (Tail::wideAvailable())
+        forms.push_back(true);
+    for (const bool wide : forms)
+        for (const auto& k : cases)
         {
-            for (int i = 0; i < block; ++i)
-                history.write(history.inputWrite + i, (float)ref.input[(size_t)(start + i)]);
-            tail.render(history, history.inputWrite, 0, block, block, bandCoef, fs, &out1[(size_t)start],
-                        &out2[(size_t)start]);
-            history.inputWrite = (history.inputWrite + block) & history.inputMask;
-        }
+            SCOPED_TRACE(testing::Message() << k.what << (wide ? ", AVX2" : ", portable"));
+            const auto g = geometryAt(k.settings);
 
-        double peak = 0, worst = 0, energy1 = 0, energy2 = 0, cross = 0;
-        for (int n = 0; n < samples; ++n)
-        {
-            const auto [r1, r2] = ref.step(n);
-            peak = std::max({ peak, std::abs(r1), std::abs(r2) });
-            worst = std::max({ worst, std::abs(r1 - out1[(size_t)n]), std::abs(r2 - out2[(size_t)n]) });
-            energy1 += r1 * r1;
-            energy2 += r2 * r2;
-            cross += r1 * r2;
+            Tail tail;
+            tail.prepare(fs);
+            tail.wide = wide;
+            tail.structure(g, fs, true);
+            tail.decayGains(g, fs);
+            tail.onset(g, fs, (float)earlyTime, (float)directDelay, 0.0f, 1.0f);
+            tail.jumpToTargets();
+
+            Reference ref(g, fs, earlyTime, directDelay, samples);
+            for (int j = 0; j < 16; ++j)
+                ASSERT_EQ(tail.fdnLength[j], ref.length[j]) << j;
+            for (int d = 0; d < 4; ++d)
+                ASSERT_EQ(tail.diffuserLength[d], ref.diffuserLength[d]) << d;
+            EXPECT_NEAR(tail.reverbEnergy, ref.reverbEnergy, 1e-5 * ref.reverbEnergy);
+            EXPECT_NEAR(tail.lateSend, ref.lateSend, 1e-5 * ref.lateSend);
+            EXPECT_NEAR(tail.preDelay, ref.preDelay, 1e-3);
+            // The engine holds the pre-delay as a float: on noise its last bits alone move the interpolated input
+            // by about 1e-4 of the signal, so the reference reads at the same position.
+            ref.preDelay = tail.preDelay;
+
+            // A burst of noise, then silence while the tail decays.
+            std::mt19937 rng(7);
+            std::uniform_real_distribution<double> noise(-0.5, 0.5);
+            for (int i = 0; i < 4800; ++i)
+                ref.input[(size_t)i] = noise(rng);
+
+            InputHistory history;
+            history.prepare(fs, 0.8);
+            const float bandCoef[2] = { (float)ref.c250, (float)ref.c4000 };
+            std::vector<float> out1((size_t)samples), out2((size_t)samples);
+            for (int start = 0; start < samples; start += block)
+            {
+                for (int i = 0; i < block; ++i)
+                    history.write(history.inputWrite + i, (float)ref.input[(size_t)(start + i)]);
+                tail.render(history, history.inputWrite, 0, block, block, bandCoef, fs, &out1[(size_t)start],
+                            &out2[(size_t)start]);
+                history.inputWrite = (history.inputWrite + block) & history.inputMask;
+            }
+
+            double peak = 0, worst = 0, energy1 = 0, energy2 = 0, cross = 0;
+            for (int n = 0; n < samples; ++n)
+            {
+                const auto [r1, r2] = ref.step(n);
+                peak = std::max({ peak, std::abs(r1), std::abs(r2) });
+                worst = std::max({ worst, std::abs(r1 - out1[(size_t)n]), std::abs(r2 - out2[(size_t)n]) });
+                energy1 += r1 * r1;
+                energy2 += r2 * r2;
+                cross += r1 * r2;
+            }
+            ASSERT_GT(peak, 0.0);
+            EXPECT_LT(worst, 1e-4 * peak) << "peak " << peak;
+            // The sign tables keep a spaced pair's two outputs apart; the arrangement's matrix sets how alike they are.
+            const double rho = cross / std::sqrt(energy1 * energy2);
+            if (g.micMode == 0)
+                EXPECT_LT(std::abs(rho), 0.2);
+            else if (g.micMode == 1)
+                EXPECT_GT(rho, 0.6);
+            else
+                EXPECT_NEAR(rho, 1.0, 1e-9);
         }
-        ASSERT_GT(peak, 0.0);
-        EXPECT_LT(worst, 1e-4 * peak) << "peak " << peak;
-        // The sign tables keep a spaced pair's two outputs apart; the arrangement's matrix sets how alike they are.
-        const double rho = cross / std::sqrt(energy1 * energy2);
-        if (g.micMode == 0)
-            EXPECT_LT(std::abs(rho), 0.2);
-        else if (g.micMode == 1)
-            EXPECT_GT(rho, 0.6);
-        else
-            EXPECT_NEAR(rho, 1.0, 1e-9);
-    }
 }
