@@ -1,5 +1,7 @@
 #include "engine/EarlyReflections.h"
 
+#include "engine/Wide.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -58,6 +60,7 @@ EarlyReflections::EarlyReflections()
 
 void EarlyReflections::reset() noexcept
 {
+    wide = wideAvailable();
     for (auto& m : mic)
         for (auto& s : m.tiltState)
             s[0] = s[1] = 0.0f;
@@ -162,6 +165,29 @@ void EarlyReflections::jumpToTargets() noexcept
 void EarlyReflections::render(int m, const InputHistory& history, int32_t writePos, int blockStart, int n,
                               int blockSize, const float bandCoef[2], float* out) noexcept
 {
+#if QX_WIDE
+    if (wide)
+    {
+        renderWide(m, history, writePos, blockStart, n, blockSize, bandCoef, out);
+        return;
+    }
+#endif
+    renderBody(m, history, writePos, blockStart, n, blockSize, bandCoef, out);
+}
+
+// The same body compiled a second time for AVX2 and FMA; render only calls it where reset found both.
+#if QX_WIDE
+QX_WIDE_TARGET void EarlyReflections::renderWide(int m, const InputHistory& history, int32_t writePos, int blockStart,
+                                                 int n, int blockSize, const float bandCoef[2], float* out) noexcept
+{
+    renderBody(m, history, writePos, blockStart, n, blockSize, bandCoef, out);
+}
+#endif
+
+inline QX_ALWAYS_INLINE void EarlyReflections::renderBody(int m, const InputHistory& history, int32_t writePos,
+                                                          int blockStart, int n, int blockSize, const float bandCoef[2],
+                                                          float* out) noexcept
+{
     auto& mm = mic[m];
     alignas(32) float order[4][kMaxRun];
     for (auto& o : order)
@@ -177,9 +203,17 @@ void EarlyReflections::render(int m, const InputHistory& history, int32_t writeP
         const float gStep = (mm.tapGainTarget[k] - g0) * inv;
         if (isZero(dStep))
         {
-            // Steady delay: one contiguous stretch of the history, vectorisable.
+            // Steady delay: one contiguous stretch of the history.
             float f = 0.0f;
             const float* __restrict src = history.steadyRun(writePos, d0, f);
+            if (isZero(gStep))
+            {
+                // And a steady level, the usual case: two weights for the whole run.
+                const float w0 = (1.0f - f) * g0, w1 = f * g0;
+                for (int i = 0; i < n; ++i)
+                    acc[i] += src[i] * w0 + src[i + 1] * w1;
+                continue;
+            }
             for (int i = 0; i < n; ++i)
                 acc[i] += (src[i] + (src[i + 1] - src[i]) * f) * (g0 + (first + (float)i) * gStep);
             continue;

@@ -34,8 +34,17 @@ struct EarlyReflections
     void jumpToTargets() noexcept;
     float statePeak() const noexcept; // largest tilt-filter state, for the idle path
 
+    // Set by reset where the processor has AVX2 and FMA; the portable form stays for the tests.
+    bool wide = false;
+
     // Renders microphone m for samples [blockStart, blockStart + n) of a block of blockSize samples.
     // The input of those samples is already in the history, the first at writePos.
     void render(int m, const InputHistory& history, int32_t writePos, int blockStart, int n, int blockSize,
                 const float bandCoef[2], float* out) noexcept;
+
+private:
+    void renderBody(int m, const InputHistory& history, int32_t writePos, int blockStart, int n, int blockSize,
+                    const float bandCoef[2], float* out) noexcept;
+    void renderWide(int m, const InputHistory& history, int32_t writePos, int blockStart, int n, int blockSize,
+                    const float bandCoef[2], float* out) noexcept;
 };

@@ -1,9 +1,11 @@
 #include "engine/Tail.h"
 
 #include "engine/Run.h"
+#include "engine/Wide.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -23,57 +25,12 @@ const float* diffuserTimes()
     return t;
 }
 
-// Output and input sign patterns over the 16 lines.
-struct Signs
-{
-    float out1[16], out2[16], in[16];
-    Signs()
-    {
-        for (int j = 0; j < 16; ++j)
-        {
-            out1[j] = (j & 1) ? -1.0f : 1.0f;
-            out2[j] = (j & 2) ? -1.0f : 1.0f;
-            in[j] = (j & 4) ? -1.0f : 1.0f;
-        }
-    }
-};
-
-const Signs& signs()
-{
-    static const Signs s;
-    return s;
-}
-
-// In-place Sylvester-Hadamard transform of 16 values (unnormalised), four butterfly stages.
-inline void hadamard16(float* v) noexcept
-{
-    for (int half = 1; half < 16; half <<= 1)
-        for (int i = 0; i < 16; i += half << 1)
-            for (int j = i; j < i + half; ++j)
-            {
-                const float a = v[j], b = v[j + half];
-                v[j] = a + b;
-                v[j + half] = a - b;
-            }
-}
-
 // Length modulation: a triangle of 0.28 ms peak depth at 0.415 Hz. A triangle sweeps at one speed, so
 // the modes spend equal time at every frequency they pass; that speed, 4 x depth x rate = 4.6e-4 s/s,
 // shifts what passes through a line by 0.80 cent at most. Moving all lines together sweeps every mode by
 // the full fraction; lines moved independently average out in each mode and ring 3 to 5 dB more.
 constexpr double kModDepthSeconds = 2.8e-4;
 constexpr double kModRateHz = 0.415;
-
-// Pairwise sum of 16 values.
-inline float sum16(const float* v) noexcept
-{
-    float h[8];
-    for (int j = 0; j < 8; ++j)
-        h[j] = v[j] + v[j + 8];
-    for (int j = 0; j < 4; ++j)
-        h[j] += h[j + 4];
-    return (h[0] + h[2]) + (h[1] + h[3]);
-}
 
 double meanFreeTime(const RoomGeometry& g) { return 4.0 * g.volume / g.area / acoustics::kSpeedOfSound; }
 } // namespace
@@ -221,42 +178,101 @@ void Tail::clearLines() noexcept
     std::copy(std::begin(fdnLengthTarget), std::end(fdnLengthTarget), fdnLength);
 }
 
-#if defined(__x86_64__) || defined(__i386__)
-#define QX_WIDE_TAIL 1
-#define QX_ALWAYS_INLINE __attribute__((always_inline))
-#else
-#define QX_WIDE_TAIL 0
-#define QX_ALWAYS_INLINE
+// Values of eight lanes never cross a function boundary here (every helper is inlined), so the note that
+// their calling convention depends on AVX does not apply.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wpsabi"
 #endif
 
-bool Tail::wideAvailable() noexcept
-{
-#if QX_WIDE_TAIL
-    return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
-#else
-    return false;
+#if QX_WIDE
+#include <immintrin.h>
 #endif
+
+namespace
+{
+// Eight lines in one value. The compiler maps it to one AVX register, two SSE or NEON registers, or scalars.
+typedef float Lanes __attribute__((vector_size(32)));
+typedef int32_t LaneIndex __attribute__((vector_size(32)));
+
+inline QX_ALWAYS_INLINE Lanes load8(const float* p) noexcept
+{
+    Lanes v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
 }
+
+inline QX_ALWAYS_INLINE void store8(float* p, Lanes v) noexcept { std::memcpy(p, &v, sizeof v); }
+
+inline QX_ALWAYS_INLINE Lanes splat(float x) noexcept { return Lanes {} + x; }
+
+// The butterflies of the Hadamard transform that stay inside eight lanes: each lane takes its partner's
+// value plus or minus its own, the sign a multiplication by one, which rounds nothing.
+inline QX_ALWAYS_INLINE Lanes butterflies(Lanes v) noexcept
+{
+    const Lanes s4 { 1, 1, 1, 1, -1, -1, -1, -1 }, s2 { 1, 1, -1, -1, 1, 1, -1, -1 }, s1 { 1, -1, 1, -1, 1, -1, 1, -1 };
+    v = __builtin_shufflevector(v, v, 4, 5, 6, 7, 0, 1, 2, 3) + v * s4;
+    v = __builtin_shufflevector(v, v, 2, 3, 0, 1, 6, 7, 4, 5) + v * s2;
+    return __builtin_shufflevector(v, v, 1, 0, 3, 2, 5, 4, 7, 6) + v * s1;
+}
+
+// Lane sums of a and b: the first comes back in lane 0, the second in lane 4.
+inline QX_ALWAYS_INLINE Lanes sumsOf(Lanes a, Lanes b) noexcept
+{
+    a += __builtin_shufflevector(a, a, 4, 5, 6, 7, 0, 1, 2, 3);
+    b += __builtin_shufflevector(b, b, 4, 5, 6, 7, 0, 1, 2, 3);
+    Lanes t = __builtin_shufflevector(a, b, 0, 1, 2, 3, 12, 13, 14, 15);
+    t += __builtin_shufflevector(t, t, 2, 3, 0, 1, 6, 7, 4, 5);
+    return t + __builtin_shufflevector(t, t, 1, 0, 3, 2, 5, 4, 7, 6);
+}
+
+// Reads eight line samples at their interleaved indices.
+struct PortableGather
+{
+    static inline QX_ALWAYS_INLINE Lanes at(const float* base, LaneIndex index) noexcept
+    {
+        Lanes v;
+        for (int l = 0; l < 8; ++l)
+            v[l] = base[index[l]];
+        return v;
+    }
+};
+
+#if QX_WIDE
+struct WideGather
+{
+    QX_WIDE_TARGET static inline Lanes at(const float* base, LaneIndex index) noexcept
+    {
+        return (Lanes)_mm256_i32gather_ps(base, (__m256i)index, 4);
+    }
+};
+#endif
+} // namespace
 
 void Tail::render(const InputHistory& history, int32_t writePos, int blockStart, int n, int blockSize,
                   const float bandCoef[2], double fs, float* ch1, float* ch2) noexcept
 {
+#if QX_WIDE
     if (wide)
+    {
         renderWide(history, writePos, blockStart, n, blockSize, bandCoef, fs, ch1, ch2);
-    else
-        renderBody(history, writePos, blockStart, n, blockSize, bandCoef, fs, ch1, ch2);
+        return;
+    }
+#endif
+    renderBody<PortableGather>(history, writePos, blockStart, n, blockSize, bandCoef, fs, ch1, ch2);
 }
 
 // The same body compiled a second time for AVX2 and FMA; render only calls it where prepare found both.
-#if QX_WIDE_TAIL
-__attribute__((target("avx2,fma")))
-#endif
-void Tail::renderWide(const InputHistory& history, int32_t writePos, int blockStart, int n, int blockSize,
-                      const float bandCoef[2], double fs, float* ch1, float* ch2) noexcept
+#if QX_WIDE
+QX_WIDE_TARGET __attribute__((flatten)) void Tail::renderWide(const InputHistory& history, int32_t writePos,
+                                                              int blockStart, int n, int blockSize,
+                                                              const float bandCoef[2], double fs, float* ch1,
+                                                              float* ch2) noexcept
 {
-    renderBody(history, writePos, blockStart, n, blockSize, bandCoef, fs, ch1, ch2);
+    renderBody<WideGather>(history, writePos, blockStart, n, blockSize, bandCoef, fs, ch1, ch2);
 }
+#endif
 
+template <class Gather>
 inline QX_ALWAYS_INLINE void Tail::renderBody(const InputHistory& history, int32_t writePos, int blockStart, int n,
                                               int blockSize, const float bandCoef[2], double fs, float* ch1,
                                               float* ch2) noexcept
@@ -271,20 +287,35 @@ inline QX_ALWAYS_INLINE void Tail::renderBody(const InputHistory& history, int32
         diffuse(k, u, n);
     diffuserWrite = (diffuserWrite + n) & diffuserMask;
 
-    // The network, sample by sample; the 16 lines are worked on together.
-    const auto& sg = signs();
-    const float c250 = bandCoef[0], c4000 = bandCoef[1];
+    // The network, sample by sample, lines 0-7 in one value and 8-15 in the other. The damping gains are
+    // taken apart as lo (g0 - g1) + hi (g1 - g2) + d g2, and the feedback's quarter is folded into them.
     const float sendStep = (lateSendTarget - lateSend) * inv;
     const float fadeStep = (float)(1.0 / (0.01 * fs));
-    alignas(32) float lo[kLines], hi[kLines], ap[kLines], previous[kLines];
-    std::copy(fdnBandState[0], fdnBandState[0] + kLines, lo);
-    std::copy(fdnBandState[1], fdnBandState[1] + kLines, hi);
-    std::copy(interpState, interpState + kLines, ap);
-    std::copy(interpPrevious, interpPrevious + kLines, previous);
-    int32_t readPos[kLines];
-    for (int j = 0; j < kLines; ++j)
-        readPos[j] = (fdnWrite - modWhole - fdnLength[j]) & fdnMask;
-    float* lines = fdnLine.data();
+    const Lanes c250 = splat(bandCoef[0]), c4000 = splat(bandCoef[1]);
+    Lanes lo[2], hi[2], ap[2], previous[2], kLo[2], kHi[2], kD[2];
+    LaneIndex length[2], lane[2];
+    for (int h = 0; h < 2; ++h)
+    {
+        lo[h] = load8(fdnBandState[0] + 8 * h);
+        hi[h] = load8(fdnBandState[1] + 8 * h);
+        ap[h] = load8(interpState + 8 * h);
+        previous[h] = load8(interpPrevious + 8 * h);
+        const Lanes g0 = load8(fdnGain[0] + 8 * h), g1 = load8(fdnGain[1] + 8 * h), g2 = load8(fdnGain[2] + 8 * h);
+        kLo[h] = (g0 - g1) * 0.25f;
+        kHi[h] = (g1 - g2) * 0.25f;
+        kD[h] = g2 * 0.25f;
+        std::memcpy(&length[h], fdnLength + 8 * h, sizeof(LaneIndex));
+        for (int l = 0; l < 8; ++l)
+            lane[h][l] = 8 * h + l;
+    }
+    // Where each line's sample its length behind position p sits in the interleaved store.
+    auto indexOf = [&](int h, int32_t p) { return (((LaneIndex {} + p) - length[h]) & fdnMask) * kLines + lane[h]; };
+    // Sign patterns over the lines, the same for both halves: outputs by bits 0 and 1 of the line's number,
+    // the input by bit 2.
+    const Lanes out1Sign { 1, -1, 1, -1, 1, -1, 1, -1 }, out2Sign { 1, 1, -1, -1, 1, 1, -1, -1 };
+    const Lanes inSign { 1, 1, 1, 1, -1, -1, -1, -1 };
+    const float* lines = fdnLine.data();
+    float* writable = fdnLine.data();
 
     for (int i = 0; i < n; ++i)
     {
@@ -296,63 +327,55 @@ inline QX_ALWAYS_INLINE void Tail::renderBody(const InputHistory& history, int32
         if (modPhase >= 1.0)
             modPhase -= 1.0;
         const float m = std::floor(o - 0.5f), frac = o - m;
-        const float eta = (1.0f - frac) / (1.0f + frac);
+        const Lanes eta = splat((1.0f - frac) / (1.0f + frac));
         if ((int32_t)m != modWhole)
         {
             modWhole = (int32_t)m;
-            for (int j = 0; j < kLines; ++j)
-            {
-                readPos[j] = (fdnWrite - modWhole - fdnLength[j]) & fdnMask;
-                previous[j] = lines[(size_t)((readPos[j] - 1) & fdnMask) * kLines + (size_t)j];
-            }
+            for (int h = 0; h < 2; ++h)
+                previous[h] = Gather::at(lines, indexOf(h, fdnWrite - modWhole - 1));
         }
-        alignas(32) float x0[kLines];
-        for (int j = 0; j < kLines; ++j)
-            x0[j] = lines[(size_t)readPos[j] * kLines + (size_t)j];
-        for (int j = 0; j < kLines; ++j)
-            readPos[j] = (readPos[j] + 1) & fdnMask;
 
-        // Kept free of running sums, so the compiler can work on several lines at once.
-        alignas(32) float f[kLines], out1[kLines], out2[kLines];
-        for (int j = 0; j < kLines; ++j)
+        Lanes d[2], f[2];
+        for (int h = 0; h < 2; ++h)
         {
-            const float d = eta * (x0[j] - ap[j]) + previous[j];
-            previous[j] = x0[j];
-            ap[j] = d;
-            out1[j] = sg.out1[j] * d;
-            out2[j] = sg.out2[j] * d;
-            lo[j] += (d - lo[j]) * c250;
-            hi[j] += (d - hi[j]) * c4000;
-            f[j] = fdnGain[0][j] * lo[j] + fdnGain[1][j] * (hi[j] - lo[j]) + fdnGain[2][j] * (d - hi[j]);
+            const Lanes x = Gather::at(lines, indexOf(h, fdnWrite - modWhole));
+            d[h] = eta * (x - ap[h]) + previous[h];
+            previous[h] = x;
+            ap[h] = d[h];
+            lo[h] += (d[h] - lo[h]) * c250;
+            hi[h] += (d[h] - hi[h]) * c4000;
+            f[h] = kLo[h] * lo[h] + kHi[h] * hi[h] + kD[h] * d[h];
         }
-        const float y1 = sum16(out1), y2 = sum16(out2);
-        hadamard16(f);
-        float* w = lines + (size_t)fdnWrite * kLines;
-        const float in = u[i] * 0.25f;
-        for (int j = 0; j < kLines; ++j)
-            w[j] = f[j] * 0.25f + sg.in[j] * in; // orthonormal feedback, input at a quarter
+        const Lanes sums = sumsOf(out1Sign * (d[0] + d[1]), out2Sign * (d[0] + d[1]));
+
+        const Lanes in = splat(u[i] * 0.25f);
+        float* w = writable + (size_t)fdnWrite * kLines;
+        store8(w, butterflies(f[0] + f[1]) + inSign * in);
+        store8(w + 8, butterflies(f[0] - f[1]) + inSign * in);
         fdnWrite = (fdnWrite + 1) & fdnMask;
 
         if (tailFadeState != 0 && advanceFade(fadeStep))
         {
             // The lines were cleared and re-sized: start reading them afresh.
-            std::fill(lo, lo + kLines, 0.0f);
-            std::fill(hi, hi + kLines, 0.0f);
-            std::fill(ap, ap + kLines, 0.0f);
-            std::fill(previous, previous + kLines, 0.0f);
-            for (int j = 0; j < kLines; ++j)
-                readPos[j] = (fdnWrite - modWhole - fdnLength[j]) & fdnMask;
+            for (int h = 0; h < 2; ++h)
+            {
+                lo[h] = hi[h] = ap[h] = previous[h] = Lanes {};
+                std::memcpy(&length[h], fdnLength + 8 * h, sizeof(LaneIndex));
+            }
         }
 
         const float gain = (lateSend + (first + (float)i) * sendStep) * 0.25f * tailFade;
-        const float t1 = y1 * gain, t2 = y2 * gain;
+        const float t1 = sums[0] * gain, t2 = sums[4] * gain;
         ch1[i] += tailMatrix[0] * t1 + tailMatrix[1] * t2;
         ch2[i] += tailMatrix[2] * t1 + tailMatrix[3] * t2;
     }
-    std::copy(lo, lo + kLines, fdnBandState[0]);
-    std::copy(hi, hi + kLines, fdnBandState[1]);
-    std::copy(ap, ap + kLines, interpState);
-    std::copy(previous, previous + kLines, interpPrevious);
+    for (int h = 0; h < 2; ++h)
+    {
+        store8(fdnBandState[0] + 8 * h, lo[h]);
+        store8(fdnBandState[1] + 8 * h, hi[h]);
+        store8(interpState + 8 * h, ap[h]);
+        store8(interpPrevious + 8 * h, previous[h]);
+    }
 }
 
 void Tail::diffuse(int k, float* x, int n) noexcept

@@ -47,7 +47,6 @@ struct Tail
     // Set by prepare where the processor has AVX2 and FMA: the network then works on eight lines per
     // instruction instead of four. The portable form stays, for other processors and for the tests.
     bool wide = false;
-    static bool wideAvailable() noexcept;
 
     void prepare(double fs);
     void structure(const RoomGeometry& g, double fs, bool firstBlock) noexcept;
@@ -69,6 +68,7 @@ struct Tail
 
 private:
     float meanSquareMidGain = 0.0f;
+    template <class Gather>
     void renderBody(const InputHistory& history, int32_t writePos, int blockStart, int n, int blockSize,
                     const float bandCoef[2], double fs, float* ch1, float* ch2) noexcept;
     void renderWide(const InputHistory& history, int32_t writePos, int blockStart, int n, int blockSize,

@@ -1,4 +1,5 @@
 #include "Fixture.h"
+#include "engine/Wide.h"
 
 #include <gtest/gtest.h>
 
@@ -158,15 +159,25 @@ TEST(EarlyReflections, RenderMatchesTheStraightforwardForm)
 
     const float band[2] = { 0.032f, 0.41f };
     const auto before = e.mic[0];
-    std::vector<float> fast(kBlock);
-    for (int s = 0; s < kBlock; s += kMaxRun)
+    // Both forms of the renderer: the portable one, and the AVX2 one where this processor has it.
+    std::vector<std::vector<float>> fast;
+    for (const bool wide : { false, true })
     {
-        const int n = std::min(kMaxRun, kBlock - s);
-        e.render(0, history, start + s, s, n, kBlock, band, fast.data() + s);
+        if (wide && !wideAvailable())
+            continue;
+        auto form = e;
+        form.wide = wide;
+        fast.emplace_back(kBlock);
+        for (int s = 0; s < kBlock; s += kMaxRun)
+        {
+            const int n = std::min(kMaxRun, kBlock - s);
+            form.render(0, history, start + s, s, n, kBlock, band, fast.back().data() + s);
+        }
     }
 
     double tilt[3][2] = {};
-    double maxErr = 0, maxRef = 0;
+    std::vector<double> maxErr(fast.size());
+    double maxRef = 0;
     for (int i = 0; i < kBlock; ++i)
     {
         double A[4] = {};
@@ -187,9 +198,11 @@ TEST(EarlyReflections, RenderMatchesTheStraightforwardForm)
             const double low = tilt[k - 1][0], high = A[k] - tilt[k - 1][1], mid = A[k] - low - high;
             y += e.lowTilt[k] * low + mid + e.highTilt[k] * high;
         }
-        maxErr = std::max(maxErr, std::abs(y - fast[(size_t)i]));
+        for (size_t w = 0; w < fast.size(); ++w)
+            maxErr[w] = std::max(maxErr[w], std::abs(y - fast[w][(size_t)i]));
         maxRef = std::max(maxRef, std::abs(y));
     }
     EXPECT_GT(maxRef, 0.1);
-    EXPECT_LT(maxErr, 1e-4 * maxRef) << "max error " << maxErr;
+    for (size_t w = 0; w < fast.size(); ++w)
+        EXPECT_LT(maxErr[w], 1e-4 * maxRef) << (w == 0 ? "portable" : "AVX2") << ", max error " << maxErr[w];
 }

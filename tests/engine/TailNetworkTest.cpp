@@ -3,6 +3,7 @@
 // three-band damping, the level factor from the room's reverberant energy, and every line read at its
 // length plus a shared triangle offset through a first-order all-pass interpolator.
 #include "Fixture.h"
+#include "engine/Wide.h"
 
 #include <gtest/gtest.h>
 
@@ -135,7 +136,7 @@ TEST(TailNetwork, MatchesTheStraightforwardFormSampleBySample)
     const int block = 256, samples = 94 * block; // half a second in whole blocks
     // Both forms of the network: the portable one, and the AVX2 one where this processor has it.
     std::vector<bool> forms { false };
-    if (Tail::wideAvailable())
+    if (wideAvailable())
         forms.push_back(true);
     for (const bool wide : forms)
         for (const auto& k : cases)
