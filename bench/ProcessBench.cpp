@@ -2,126 +2,91 @@
 
 #include "BenchSupport.h"
 
+#include <chrono>
+
 namespace
 {
-// Renders noise through a prepared processor in 512-sample stereo blocks at 48 kHz and reports how many
-// seconds of audio one second of CPU renders.
-void renderBlocks(benchmark::State& state, const std::function<void(RoomProcessor&)>& setting)
+constexpr double kRate = 48000.0;
+constexpr int kBlock = 512;
+
+// A processor in 512-sample stereo blocks at 48 kHz, fed with noise made up front, so the timing holds
+// processBlock and a copy, not the noise generator.
+struct Rig
 {
-    constexpr double fs = 48000.0;
-    constexpr int block = 512;
     juce::ScopedJuceInitialiser_GUI juceRuntime;
     RoomProcessor proc;
-    setting(proc);
-    proc.setPlayConfigDetails(2, 2, fs, block);
-    proc.prepareToPlay(fs, block);
-
-    // Noise made up front, so the timing holds processBlock and a copy, not the noise generator.
-    constexpr int kNoiseBlocks = 64;
-    juce::AudioBuffer<float> noise(2, block * kNoiseBlocks), buffer(2, block);
-    juce::Random random(7);
-    for (int ch = 0; ch < 2; ++ch)
-        for (int i = 0; i < noise.getNumSamples(); ++i)
-            noise.setSample(ch, i, random.nextFloat() * 0.5f - 0.25f);
+    juce::AudioBuffer<float> noise { 2, kBlock * 64 }, buffer { 2, kBlock };
     juce::MidiBuffer midi;
     int next = 0;
-    auto refill = [&] {
+
+    explicit Rig(const std::function<void(RoomProcessor&)>& setting = {})
+    {
+        if (setting)
+            setting(proc);
+        proc.setPlayConfigDetails(2, 2, kRate, kBlock);
+        proc.prepareToPlay(kRate, kBlock);
+        juce::Random random(7);
         for (int ch = 0; ch < 2; ++ch)
-            buffer.copyFrom(ch, 0, noise, ch, next * block, block);
-        next = (next + 1) % kNoiseBlocks;
-    };
-    for (int warm = 0; warm < 100; ++warm)
-    {
-        refill();
-        proc.processBlock(buffer, midi);
+            for (int i = 0; i < noise.getNumSamples(); ++i)
+                noise.setSample(ch, i, random.nextFloat() * 0.5f - 0.25f);
+        for (int warm = 0; warm < 100; ++warm)
+            play();
     }
-    for (auto _ : state)
+
+    void play()
     {
-        refill();
+        for (int ch = 0; ch < 2; ++ch)
+            buffer.copyFrom(ch, 0, noise, ch, next * kBlock, kBlock);
+        next = (next + 1) % (noise.getNumSamples() / kBlock);
+        process();
+    }
+
+    void process()
+    {
         proc.processBlock(buffer, midi);
         benchmark::DoNotOptimize(buffer.getReadPointer(0));
     }
-    state.SetItemsProcessed(state.iterations() * block);
-    reportRealTime(state, block, fs);
-}
+};
 
-// The default setting with every continuous parameter moving every block, as host automation sends it: slow
-// sines of different periods, so positions, level, cuts and size all glide all the time.
-void BM_ProcessAutomated(benchmark::State& state)
+// Every continuous parameter of the default setting moving every block, as host automation sends it: slow
+// sines of different periods, so positions, level, cuts and size all glide all the time. A host holds
+// its parameter objects; it does not look them up by name each block.
+struct Automation
 {
-    constexpr double fs = 48000.0;
-    constexpr int block = 512;
-    juce::ScopedJuceInitialiser_GUI juceRuntime;
-    RoomProcessor proc;
-    proc.setPlayConfigDetails(2, 2, fs, block);
-    proc.prepareToPlay(fs, block);
-    juce::AudioBuffer<float> noise(2, block), buffer(2, block);
-    juce::Random random(7);
-    for (int ch = 0; ch < 2; ++ch)
-        for (int i = 0; i < block; ++i)
-            noise.setSample(ch, i, random.nextFloat() * 0.5f - 0.25f);
-    juce::MidiBuffer midi;
-    const char* moving[] = { "size",  "height", "sx",     "sy",      "m1x",   "m1y", "m2x", "m2y",
-                             "early", "late",   "lowcut", "highcut", "width", "mix", "out" };
+    std::vector<juce::RangedAudioParameter*> moving;
     int64_t blockIndex = 0;
-    for (auto _ : state)
+
+    explicit Automation(RoomProcessor& proc)
     {
-        const double t = (double)blockIndex++ * block / fs;
+        for (const char* id : { "size", "height", "sx", "sy", "m1x", "m1y", "m2x", "m2y", "early", "late", "lowcut",
+                                "highcut", "width", "mix", "out" })
+            moving.push_back(proc.tree.getParameter(id));
+    }
+
+    void step()
+    {
+        const double t = (double)blockIndex++ * kBlock / kRate;
         int k = 0;
-        for (const char* id : moving)
+        for (auto* p : moving)
         {
-            auto* p = proc.tree.getParameter(id);
-            // As a plug-in wrapper delivers host automation: the value, then the parameter's own listeners.
+            // As a plug-in wrapper delivers it: the value, then the parameter's own listeners.
             const float v = 0.5f + 0.4f * (float)std::sin(t * (0.7 + 0.13 * k++));
             p->setValue(v);
             p->sendValueChangedMessageToListeners(v);
         }
-        buffer.makeCopyOf(noise, true);
-        proc.processBlock(buffer, midi);
-        benchmark::DoNotOptimize(buffer.getReadPointer(0));
     }
-    reportRealTime(state, block, fs);
-}
+};
 
-// The default setting after its input has stopped and the room has died away (the idle path).
-void BM_ProcessSilent(benchmark::State& state)
+void renderBlocks(benchmark::State& state, const std::function<void(RoomProcessor&)>& setting)
 {
-    constexpr double fs = 48000.0;
-    constexpr int block = 512;
-    juce::ScopedJuceInitialiser_GUI juceRuntime;
-    RoomProcessor proc;
-    proc.setPlayConfigDetails(2, 2, fs, block);
-    proc.prepareToPlay(fs, block);
-    juce::AudioBuffer<float> buffer(2, block);
-    juce::MidiBuffer midi;
-    juce::Random random(7);
-    for (int warm = 0; warm < 100; ++warm)
-    {
-        for (int ch = 0; ch < 2; ++ch)
-            for (int i = 0; i < block; ++i)
-                buffer.setSample(ch, i, random.nextFloat() * 0.5f - 0.25f);
-        proc.processBlock(buffer, midi);
-    }
-    for (int quiet = 0; quiet < 60 * 48000 / block && !proc.isIdle(); ++quiet)
-    {
-        buffer.clear();
-        proc.processBlock(buffer, midi);
-    }
-    if (!proc.isIdle())
-        state.SkipWithError("the room never went idle");
+    Rig rig(setting);
     for (auto _ : state)
-    {
-        buffer.clear();
-        proc.processBlock(buffer, midi);
-        benchmark::DoNotOptimize(buffer.getReadPointer(0));
-    }
-    reportRealTime(state, block, fs);
+        rig.play();
+    state.SetItemsProcessed(state.iterations() * kBlock);
+    reportRealTime(state, kBlock, kRate);
 }
 
-void BM_ProcessDefault(benchmark::State& state)
-{
-    renderBlocks(state, [](RoomProcessor&) {});
-}
+void BM_ProcessDefault(benchmark::State& state) { renderBlocks(state, {}); }
 
 void BM_ProcessHeaviest(benchmark::State& state)
 {
@@ -137,10 +102,67 @@ void BM_ProcessHeaviest(benchmark::State& state)
         setPlain(p, "hcbyp", 0);
     });
 }
+
+// The default setting after its input has stopped and the room has died away (the idle path).
+void BM_ProcessSilent(benchmark::State& state)
+{
+    Rig rig;
+    for (int quiet = 0; quiet < 60 * (int)kRate / kBlock && !rig.proc.isIdle(); ++quiet)
+    {
+        rig.buffer.clear();
+        rig.process();
+    }
+    if (!rig.proc.isIdle())
+        state.SkipWithError("the room never went idle");
+    for (auto _ : state)
+    {
+        rig.buffer.clear();
+        rig.process();
+    }
+    reportRealTime(state, kBlock, kRate);
+}
+
+void BM_ProcessAutomated(benchmark::State& state)
+{
+    Rig rig;
+    Automation automation(rig.proc);
+    for (auto _ : state)
+    {
+        automation.step();
+        rig.play();
+    }
+    reportRealTime(state, kBlock, kRate);
+}
+
+// Automated against static in one run, block for block, so the machine's drift between runs cancels out:
+// reports both times per block and their ratio.
+void BM_AutomationCost(benchmark::State& state)
+{
+    using Clock = std::chrono::steady_clock;
+    Rig still, moving;
+    Automation automation(moving.proc);
+    double stillSeconds = 0, movingSeconds = 0;
+    for (auto _ : state)
+    {
+        const auto t0 = Clock::now();
+        still.play();
+        const auto t1 = Clock::now();
+        automation.step();
+        moving.play();
+        const auto t2 = Clock::now();
+        stillSeconds += std::chrono::duration<double>(t1 - t0).count();
+        movingSeconds += std::chrono::duration<double>(t2 - t1).count();
+    }
+    const auto blocks = (double)state.iterations();
+    state.counters["static_us"] = benchmark::Counter(1e6 * stillSeconds / blocks);
+    state.counters["automated_us"] = benchmark::Counter(1e6 * movingSeconds / blocks);
+    state.counters["ratio"] = benchmark::Counter(movingSeconds / stillSeconds);
+}
 } // namespace
 
 BENCHMARK(BM_ProcessDefault)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ProcessHeaviest)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ProcessSilent)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ProcessAutomated)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_AutomationCost)->Unit(benchmark::kMicrosecond);
 BENCHMARK_MAIN();

@@ -189,9 +189,9 @@ inline QX_ALWAYS_INLINE void EarlyReflections::renderBody(int m, const InputHist
                                                           float* out) noexcept
 {
     auto& mm = mic[m];
-    alignas(32) float order[4][kMaxRun];
+    alignas(32) float order[4][kMaxRun + 8];
     for (auto& o : order)
-        std::fill(o, o + n, 0.0f);
+        std::fill(o, o + n + 8, 0.0f);
 
     const float inv = 1.0f / (float)blockSize;
     const auto first = (float)(blockStart + 1);
@@ -218,26 +218,7 @@ inline QX_ALWAYS_INLINE void EarlyReflections::renderBody(int m, const InputHist
                 acc[i] += (src[i] + (src[i + 1] - src[i]) * f) * (g0 + (first + (float)i) * gStep);
             continue;
         }
-        // Gliding delay: it moves by a small fraction of a sample per sample, so it keeps its whole part for
-        // long stretches; each stretch reads contiguous history, and only the weight changes.
-        for (int i = 0; i < n;)
-        {
-            const float whole = std::floor(d0 + (first + (float)i) * dStep);
-            int end = n;
-            if (dStep > 0.0f)
-                end = std::min(n, i + (int)std::ceil((whole + 1.0f - (d0 + (first + (float)i) * dStep)) / dStep));
-            else if (dStep < 0.0f)
-                end = std::min(n, i + 1 + (int)((d0 + (first + (float)i) * dStep - whole) / -dStep));
-            end = std::max(end, i + 1);
-            const float* __restrict src = history.run(writePos - (int32_t)whole - 1);
-            for (int j = i; j < end; ++j)
-            {
-                const float t = first + (float)j;
-                const float weight = 1.0f - (d0 + t * dStep - whole);
-                acc[j] += (src[j] + (src[j + 1] - src[j]) * weight) * (g0 + t * gStep);
-            }
-            i = end;
-        }
+        history.addGliding(writePos, d0, dStep, g0, gStep, first, n, acc);
     }
 
     const float c250 = bandCoef[0], c4000 = bandCoef[1];

@@ -21,8 +21,8 @@ void InputHistory::readRun(int32_t writePos, float delay, float step, float firs
 {
     if (!isZero(step))
     {
-        for (int i = 0; i < n; ++i)
-            out[i] = read(writePos + i, delay + (first + (float)i) * step);
+        std::fill(out, out + n, 0.0f);
+        addGliding(writePos, delay, step, 1.0f, 0.0f, first, n, out);
         return;
     }
     float f = 0.0f;

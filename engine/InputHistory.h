@@ -1,4 +1,7 @@
 #pragma once
+#include "engine/Lanes.h"
+
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -49,7 +52,57 @@ struct InputHistory
     }
 
     // Reads n samples from writePos on, the delay gliding from delay + first * step by step per sample.
+    // out has room for eight samples more.
     void readRun(int32_t writePos, float delay, float step, float first, int n, float* out) const noexcept;
+
+    // Adds n samples from writePos on into acc, read at a delay gliding from d0 + first * dStep by dStep per
+    // sample and weighted by a gain gliding the same way; acc is 32-byte aligned with room for eight
+    // samples more, which may take any value. The delay moves by a small fraction of a sample per sample,
+    // so it keeps its whole part for long stretches, each reading contiguous history. The work goes in
+    // chunks of eight on acc's own grid; a chunk where the whole part changes takes its lanes from both
+    // stretches.
+    inline QX_ALWAYS_INLINE void addGliding(int32_t writePos, float d0, float dStep, float g0, float gStep, float first,
+                                            int n, float* acc) const noexcept
+    {
+        const Lanes ramp { 0, 1, 2, 3, 4, 5, 6, 7 };
+        const float perSample = 1.0f / dStep, weightStep = -8.0f * dStep, gainStep = 8.0f * gStep;
+        int end = 0;
+        const float* src = nullptr;
+        Lanes weight {}, gain {};
+        // The stretch from sample i: where it ends and reads, and its weight and gain over chunk c. A boundary
+        // rounded a sample late or early only meets a weight a rounding error outside 0..1. Weight and gain
+        // then step on by a chunk at a time; over a run their sums drift by a few parts in a million at most.
+        auto startStretch = [&](int i, int c) {
+            const float now = d0 + (first + (float)i) * dStep, whole = std::floor(now);
+            end = std::clamp(dStep > 0.0f ? i + (int)std::ceil((whole + 1.0f - now) * perSample)
+                                          : i + 1 + (int)((whole - now) * perSample),
+                             i + 1, n);
+            src = run(writePos - (int32_t)whole - 1);
+            const Lanes t = splat(first + (float)c) + ramp;
+            weight = (whole + 1.0f) - (d0 + t * dStep);
+            gain = g0 + t * gStep;
+        };
+        auto chunkAt = [&](int c) {
+            const Lanes a = load8(src + c), b = load8(src + c + 1);
+            return (a + (b - a) * weight) * gain;
+        };
+        startStretch(0, 0);
+        for (int c = 0; c < n; c += 8, weight += weightStep, gain += gainStep)
+        {
+            Lanes v = chunkAt(c);
+            if (end < std::min(c + 8, n))
+            {
+                v = lanesIn(v, 0, end - c);
+                while (end < std::min(c + 8, n))
+                {
+                    const int from = end;
+                    startStretch(from, c);
+                    v += lanesIn(chunkAt(c), from - c, end - c);
+                }
+            }
+            store8(acc + c, load8(acc + c) + v);
+        }
+    }
 };
 
 // Smallest power of two not below the truncated product of rate and time.

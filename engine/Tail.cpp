@@ -1,7 +1,7 @@
 #include "engine/Tail.h"
 
+#include "engine/Lanes.h"
 #include "engine/Run.h"
-#include "engine/Wide.h"
 
 #include <algorithm>
 #include <cmath>
@@ -178,33 +178,12 @@ void Tail::clearLines() noexcept
     std::copy(std::begin(fdnLengthTarget), std::end(fdnLengthTarget), fdnLength);
 }
 
-// Values of eight lanes never cross a function boundary here (every helper is inlined), so the note that
-// their calling convention depends on AVX does not apply.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wpsabi"
-#endif
-
 #if QX_WIDE
 #include <immintrin.h>
 #endif
 
 namespace
 {
-// Eight lines in one value. The compiler maps it to one AVX register, two SSE or NEON registers, or scalars.
-typedef float Lanes __attribute__((vector_size(32)));
-typedef int32_t LaneIndex __attribute__((vector_size(32)));
-
-inline QX_ALWAYS_INLINE Lanes load8(const float* p) noexcept
-{
-    Lanes v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-}
-
-inline QX_ALWAYS_INLINE void store8(float* p, Lanes v) noexcept { std::memcpy(p, &v, sizeof v); }
-
-inline QX_ALWAYS_INLINE Lanes splat(float x) noexcept { return Lanes {} + x; }
-
 // The butterflies of the Hadamard transform that stay inside eight lanes: each lane takes its partner's
 // value plus or minus its own, the sign a multiplication by one, which rounds nothing.
 inline QX_ALWAYS_INLINE Lanes butterflies(Lanes v) noexcept
@@ -281,7 +260,7 @@ inline QX_ALWAYS_INLINE void Tail::renderBody(const InputHistory& history, int32
     const auto first = (float)(blockStart + 1);
 
     // Pre-delay, then the diffusers, each over the whole run.
-    alignas(32) float u[kMaxRun];
+    alignas(32) float u[kMaxRun + 8];
     history.readRun(writePos, preDelay, (preDelayTarget - preDelay) * inv, first, n, u);
     for (int k = 0; k < 4; ++k)
         diffuse(k, u, n);

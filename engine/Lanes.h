@@ -1,0 +1,34 @@
+#pragma once
+// Eight floats in one value. The compiler maps it to one AVX register, two SSE or NEON registers, or
+// scalars, so the same source serves every form of a stage.
+#include "engine/Wide.h"
+
+#include <cstdint>
+#include <cstring>
+
+// Eight-lane values never cross a function boundary (every helper that takes or returns one is inlined),
+// so GCC's note that their calling convention depends on AVX does not apply, here or where they are used.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wpsabi"
+#endif
+
+typedef float Lanes __attribute__((vector_size(32)));
+typedef int32_t LaneIndex __attribute__((vector_size(32)));
+
+inline QX_ALWAYS_INLINE Lanes load8(const float* p) noexcept
+{
+    Lanes v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+inline QX_ALWAYS_INLINE void store8(float* p, Lanes v) noexcept { std::memcpy(p, &v, sizeof v); }
+
+inline QX_ALWAYS_INLINE Lanes splat(float x) noexcept { return Lanes {} + x; }
+
+// Lanes from `from` up to, not including, `to` keep their value; the others become zero.
+inline QX_ALWAYS_INLINE Lanes lanesIn(Lanes v, int from, int to) noexcept
+{
+    const LaneIndex lane { 0, 1, 2, 3, 4, 5, 6, 7 };
+    return (Lanes)((LaneIndex)v & (lane >= (LaneIndex {} + from)) & (lane < (LaneIndex {} + to)));
+}
