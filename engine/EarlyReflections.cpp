@@ -221,21 +221,35 @@ inline QX_ALWAYS_INLINE void EarlyReflections::renderBody(int m, const InputHist
         history.addGliding(writePos, d0, dStep, g0, gStep, first, n, acc);
     }
 
+    // The tilt filters' states stay in registers over the run (out could alias them), and each one-pole is
+    // one multiply-add on its own state: a sample's work waits on the previous sample only that long.
     const float c250 = bandCoef[0], c4000 = bandCoef[1];
+    const float keep250 = 1.0f - c250, keep4000 = 1.0f - c4000;
+    float lo[3], hi[3];
+    for (int k = 0; k < 3; ++k)
+    {
+        lo[k] = mm.tiltState[k][0];
+        hi[k] = mm.tiltState[k][1];
+    }
     for (int i = 0; i < n; ++i)
     {
         float y = order[0][i];
         for (int k = 1; k < 4; ++k)
         {
             const float a = order[k][i];
-            float& lo = mm.tiltState[k - 1][0];
-            float& hi = mm.tiltState[k - 1][1];
-            lo += (a - lo) * c250;
-            hi += (a - hi) * c4000;
-            const float low = lo, high = a - hi;
-            const float mid = a - low - high;
-            y += lowTilt[k] * low + mid + highTilt[k] * high;
+            float& l = lo[k - 1];
+            float& h = hi[k - 1];
+            l = l * keep250 + a * c250;
+            h = h * keep4000 + a * c4000;
+            const float high = a - h;
+            const float mid = a - l - high;
+            y += lowTilt[k] * l + mid + highTilt[k] * high;
         }
         out[i] = y;
+    }
+    for (int k = 0; k < 3; ++k)
+    {
+        mm.tiltState[k][0] = lo[k];
+        mm.tiltState[k][1] = hi[k];
     }
 }
