@@ -28,6 +28,7 @@ void stageShares(benchmark::State& state, std::initializer_list<std::pair<const 
     InputHistory history;
     history.prepare(fs, 0.8);
     EarlyReflections early;
+    early.reset();
     Tail tail;
     tail.prepare(fs);
     Colouring colouring;
@@ -96,10 +97,12 @@ void stageShares(benchmark::State& state, std::initializer_list<std::pair<const 
 
             for (int i = 0; i < n; ++i)
             {
-                mic1[i] = colouring.process(0, mic1[i] * 0.34f, true, true);
-                mic2[i] = colouring.process(1, mic2[i] * 0.34f, true, true);
-                applyWidth(mic1[i], mic2[i], 1.0f);
+                mic1[i] *= 0.34f;
+                mic2[i] *= 0.34f;
             }
+            colouring.processRun(mic1, mic2, n, true, true);
+            for (int i = 0; i < n; ++i)
+                applyWidth(mic1[i], mic2[i], 1.0f);
             t1 = now();
             spent[ColourWidth] += std::chrono::duration<double>(t1 - t0).count();
 

@@ -136,39 +136,44 @@ void Colouring::design(int micType, float lowCut, float highCut, double fs) noex
 
 void Colouring::processRun(float* ch1, float* ch2, int n, bool lowCutOn, bool highCutOn) noexcept
 {
-    // Sample by sample through all sections, both channels side by side: each section waits on its own
-    // last output only, so the processor overlaps the sections and channels.
-    float st[2][5][2];
-    for (int ch = 0; ch < 2; ++ch)
+    // Both channels in two lanes of one value, sample by sample through all sections: each section waits
+    // on its own last output only, so the processor overlaps the sections. Per lane the arithmetic is
+    // exactly that of process.
+    typedef float Quad __attribute__((vector_size(16)));
+    const Biquad* sections[5] = { &micEq[0], &micEq[1], &micEq[2], &lowCutFilter, &highCutFilter };
+    float* state[5][2] = { { micState[0][0], micState[1][0] },
+                           { micState[0][1], micState[1][1] },
+                           { micState[0][2], micState[1][2] },
+                           { lowCutState[0], lowCutState[1] },
+                           { highCutState[0], highCutState[1] } };
+    Quad c[5][5], s[5][2];
+    for (int k = 0; k < 5; ++k)
     {
-        for (int k = 0; k < 3; ++k)
-            std::copy(micState[ch][k], micState[ch][k] + 2, st[ch][k]);
-        std::copy(lowCutState[ch], lowCutState[ch] + 2, st[ch][3]);
-        std::copy(highCutState[ch], highCutState[ch] + 2, st[ch][4]);
+        for (int m = 0; m < 5; ++m)
+            c[k][m] = Quad {} + sections[k]->c[m];
+        for (int m = 0; m < 2; ++m)
+            s[k][m] = Quad { state[k][0][m], state[k][1][m], 0.0f, 0.0f };
     }
-    const Biquad m0 = micEq[0], m1 = micEq[1], m2 = micEq[2], lc = lowCutFilter, hc = highCutFilter;
+    auto run = [&](int k, Quad x) {
+        const Quad y = c[k][0] * x + s[k][0];
+        s[k][0] = c[k][1] * x - c[k][3] * y + s[k][1];
+        s[k][1] = c[k][2] * x - c[k][4] * y;
+        return y;
+    };
     for (int i = 0; i < n; ++i)
     {
-        float a = m2.run(m1.run(m0.run(ch1[i], st[0][0]), st[0][1]), st[0][2]);
-        float b = m2.run(m1.run(m0.run(ch2[i], st[1][0]), st[1][1]), st[1][2]);
+        Quad y = run(2, run(1, run(0, Quad { ch1[i], ch2[i], 0.0f, 0.0f })));
         if (lowCutOn)
-        {
-            a = lc.run(a, st[0][3]);
-            b = lc.run(b, st[1][3]);
-        }
+            y = run(3, y);
         if (highCutOn)
+            y = run(4, y);
+        ch1[i] = y[0];
+        ch2[i] = y[1];
+    }
+    for (int k = 0; k < 5; ++k)
+        for (int m = 0; m < 2; ++m)
         {
-            a = hc.run(a, st[0][4]);
-            b = hc.run(b, st[1][4]);
+            state[k][0][m] = s[k][m][0];
+            state[k][1][m] = s[k][m][1];
         }
-        ch1[i] = a;
-        ch2[i] = b;
-    }
-    for (int ch = 0; ch < 2; ++ch)
-    {
-        for (int k = 0; k < 3; ++k)
-            std::copy(st[ch][k], st[ch][k] + 2, micState[ch][k]);
-        std::copy(st[ch][3], st[ch][3] + 2, lowCutState[ch]);
-        std::copy(st[ch][4], st[ch][4] + 2, highCutState[ch]);
-    }
 }
