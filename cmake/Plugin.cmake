@@ -62,6 +62,11 @@ target_sources(QXRoom PRIVATE
 
 target_include_directories(QXRoom PUBLIC ${CMAKE_SOURCE_DIR})
 
+# The audio stages never read errno; without it, loops that take square roots vectorise.
+set_source_files_properties(engine/BlockDriver.cpp engine/EarlyReflections.cpp engine/Tail.cpp
+    engine/Colouring.cpp engine/WidthCrush.cpp engine/InputHistory.cpp
+    PROPERTIES COMPILE_OPTIONS -fno-math-errno)
+
 target_compile_definitions(QXRoom PUBLIC
     JUCE_WEB_BROWSER=0
     JUCE_USE_CURL=0

@@ -34,6 +34,8 @@ struct Crush
 
     // Gain reduction factor for an envelope and hold (1 when below threshold).
     static float gainFor(float env, float hold) noexcept;
+    // x to the power 0.9 for positive normal x, within 2e-6 relative (-114 dB) from 1e-6 to 1e6.
+    static float powNineTenths(float x) noexcept;
     float gainFor() const noexcept { return gainFor(crushEnv, crushHold); }
 
     // Crushes a run of up to kMaxRun samples in place. The recursions run sample by sample; everything

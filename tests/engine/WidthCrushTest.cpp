@@ -37,6 +37,19 @@ TEST(Crush, GainMatchesTheDecibelFormEverywhere)
         }
 }
 
+TEST(Crush, PowerOfNineTenthsHoldsItsPrecisionOverEveryOctave)
+{
+    // Every mantissa region and every exponent the gain can meet, and far beyond, on a fine logarithmic grid.
+    double worst = 0;
+    for (double x = 1e-6; x < 1e6; x *= 1.0007)
+    {
+        const auto f = (float)x;
+        const double exact = std::pow((double)f, 0.9);
+        worst = std::max(worst, std::abs(Crush::powNineTenths(f) - exact) / exact);
+    }
+    EXPECT_LT(worst, 2e-6);
+}
+
 TEST(Crush, SteadyToneIsReducedBy27dBThenRestored)
 {
     Crush c;
