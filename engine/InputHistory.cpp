@@ -21,7 +21,7 @@ void InputHistory::readRun(int32_t writePos, float delay, float step, float firs
 {
     if (!isZero(step))
     {
-        std::fill(out, out + n, 0.0f);
+        std::fill(out, out + n + 8, 0.0f); // the room past the run too: it is summed into, then ignored
         addGliding(writePos, delay, step, 1.0f, 0.0f, first, n, out);
         return;
     }
