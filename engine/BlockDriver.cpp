@@ -12,17 +12,26 @@ float dbToGain(float db) { return db <= -100.0f ? 0.0f : std::pow(10.0f, db / 20
 // Non-finite input would poison every delay line for good; it is heard as silence instead.
 inline float finiteOrZero(float x) { return std::isfinite(x) ? x : 0.0f; }
 
-// The mono sum the room hears.
-inline float monoAt(const float* left, const float* right, int i)
+// The mono sum the room hears, of at most kMaxRun samples.
+void monoOf(const float* left, const float* right, int n, float* mono)
 {
-    return right != nullptr ? (left[i] + right[i]) * 0.5f : left[i];
+    if (right == nullptr)
+        std::copy(left, left + n, mono);
+    else
+        for (int i = 0; i < n; ++i)
+            mono[i] = (left[i] + right[i]) * 0.5f;
 }
 
 float monoPeak(const float* left, const float* right, int n)
 {
     float peak = 0.0f;
-    for (int i = 0; i < n; ++i)
-        peak = std::max(peak, std::abs(monoAt(left, right, i)));
+    for (int start = 0; start < n; start += kMaxRun)
+    {
+        alignas(32) float mono[kMaxRun];
+        const int len = std::min(kMaxRun, n - start);
+        monoOf(left + start, right != nullptr ? right + start : nullptr, len, mono);
+        peak = std::max(peak, peakOf(mono, len));
+    }
     return peak;
 }
 
@@ -154,8 +163,13 @@ bool RoomProcessor::roomHasDiedAway() const noexcept
 void RoomProcessor::renderIdle(float* left, float* right, int n)
 {
     // The quiet input still goes into the history, and the tail's modulation keeps time.
-    for (int i = 0; i < n; ++i)
-        input.write(input.inputWrite + i, monoAt(left, right, i));
+    for (int start = 0; start < n; start += kMaxRun)
+    {
+        alignas(32) float mono[kMaxRun];
+        const int len = std::min(kMaxRun, n - start);
+        monoOf(left + start, right != nullptr ? right + start : nullptr, len, mono);
+        input.writeRun(input.inputWrite + start, mono, len);
+    }
     input.inputWrite = (input.inputWrite + n) & input.inputMask;
     tail.skip(n);
 
@@ -176,13 +190,10 @@ void RoomProcessor::renderIdle(float* left, float* right, int n)
 void RoomProcessor::renderRun(float* left, float* right, int blockStart, int n, int samplesInBlock)
 {
     const int32_t writePos = input.inputWrite;
-    float inputPeak = 0.0f;
-    for (int i = 0; i < n; ++i)
-    {
-        const float x = monoAt(left, right, i);
-        input.write(writePos + i, x);
-        inputPeak = std::max(inputPeak, std::abs(x));
-    }
+    alignas(32) float mono[kMaxRun];
+    monoOf(left, right, n, mono);
+    input.writeRun(writePos, mono, n);
+    const float inputPeak = peakOf(mono, n);
 
     alignas(32) float mic1[kMaxRun], mic2[kMaxRun];
     early.render(0, input, writePos, blockStart, n, samplesInBlock, bandCoef, mic1);

@@ -26,6 +26,18 @@ struct InputHistory
         inputLine[(size_t)(pos + inputMask + 1)] = x;
     }
 
+    // Writes n samples from pos on, n at most the history's size: two plain copies on either side of the wrap.
+    void writeRun(int32_t pos, const float* x, int n) noexcept
+    {
+        const int32_t size = inputMask + 1, at = pos & inputMask;
+        const int first = std::min(n, (int)(size - at));
+        float* line = inputLine.data();
+        std::copy(x, x + first, line + at);
+        std::copy(x, x + first, line + at + size);
+        std::copy(x + first, x + n, line);
+        std::copy(x + first, x + n, line + size);
+    }
+
     const float* run(int32_t start) const noexcept { return inputLine.data() + (start & inputMask); }
 
     // Linear interpolation at (writePos - delay); a whole-sample delay reads the stored sample exactly.

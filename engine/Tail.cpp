@@ -56,7 +56,9 @@ void Tail::prepare(double fs)
     tailFadeState = 0;
 
     modDepth = (float)(kModDepthSeconds * fs);
-    modRate = kModRateHz / fs;
+    // A whole number of 2^-40 cycles: every step of the phase is then exact, and skipping n samples in one
+    // step lands where n single steps would.
+    modRate = std::round(kModRateHz / fs * 0x1p40) * 0x1p-40;
     modPhase = 0;
     modWhole = 0;
     std::fill(std::begin(interpPrevious), std::end(interpPrevious), 0.0f);
@@ -158,14 +160,8 @@ float Tail::statePeak() const noexcept
 
 void Tail::skip(int n) noexcept
 {
-    // The modulation keeps its place in time, step by step as the network takes it: a phase off by the
-    // last bit can move the moment a line's whole delay changes by a sample.
-    for (int i = 0; i < n; ++i)
-    {
-        modPhase += modRate;
-        if (modPhase >= 1.0)
-            modPhase -= 1.0;
-    }
+    modPhase += (double)n * modRate;
+    modPhase -= std::floor(modPhase);
 }
 
 void Tail::clearLines() noexcept
