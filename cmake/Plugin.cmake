@@ -63,9 +63,8 @@ target_sources(QXRoom PRIVATE
 target_include_directories(QXRoom PUBLIC ${CMAKE_SOURCE_DIR})
 
 # The audio stages never read errno; without it, loops that take square roots vectorise.
-set_source_files_properties(engine/BlockDriver.cpp engine/EarlyReflections.cpp engine/Tail.cpp
-    engine/Colouring.cpp engine/WidthCrush.cpp engine/InputHistory.cpp
-    PROPERTIES COMPILE_OPTIONS -fno-math-errno)
+set_property(SOURCE engine/BlockDriver.cpp engine/EarlyReflections.cpp engine/Tail.cpp engine/Colouring.cpp
+    engine/WidthCrush.cpp engine/InputHistory.cpp APPEND PROPERTY COMPILE_OPTIONS -fno-math-errno)
 
 target_compile_definitions(QXRoom PUBLIC
     JUCE_WEB_BROWSER=0

@@ -43,8 +43,8 @@ struct EarlyReflections
                 const float bandCoef[2], float* out) noexcept;
 
 private:
-    void renderBody(int m, const InputHistory& history, int32_t writePos, int blockStart, int n, int blockSize,
-                    const float bandCoef[2], float* out) noexcept;
+    inline void renderBody(int m, const InputHistory& history, int32_t writePos, int blockStart, int n, int blockSize,
+                           const float bandCoef[2], float* out) noexcept;
     void renderWide(int m, const InputHistory& history, int32_t writePos, int blockStart, int n, int blockSize,
                     const float bandCoef[2], float* out) noexcept;
 };

@@ -86,9 +86,10 @@ struct InputHistory
         // then step on by a chunk at a time; over a run their sums drift by a few parts in a million at most.
         auto startStretch = [&](int i, int c) {
             const float now = d0 + (first + (float)i) * dStep, whole = std::floor(now);
-            end = std::clamp(dStep > 0.0f ? i + (int)std::ceil((whole + 1.0f - now) * perSample)
-                                          : i + 1 + (int)((whole - now) * perSample),
-                             i + 1, n);
+            // Samples until the whole part changes, capped before it becomes an int: a glide of almost nothing
+            // would overflow one.
+            const float until = std::min((dStep > 0.0f ? whole + 1.0f - now : whole - now) * perSample, (float)n);
+            end = std::clamp(dStep > 0.0f ? i + (int)std::ceil(until) : i + 1 + (int)until, i + 1, n);
             src = run(writePos - (int32_t)whole - 1);
             const Lanes t = splat(first + (float)c) + ramp;
             weight = (whole + 1.0f) - (d0 + t * dStep);

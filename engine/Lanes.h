@@ -6,9 +6,12 @@
 #include <cstdint>
 #include <cstring>
 
-// Eight-lane values never cross a function boundary (every helper that takes or returns one is inlined),
-// so GCC's note that their calling convention depends on AVX does not apply, here or where they are used.
-#if defined(__GNUC__) && !defined(__clang__)
+// On x86 every helper that takes or returns an eight-lane value is forced inline, so the compilers' note
+// that such values are passed differently with and without AVX does not apply, here or where they are used.
+#if defined(__clang__)
+#pragma clang diagnostic ignored "-Wunknown-warning-option"
+#pragma clang diagnostic ignored "-Wpsabi"
+#elif defined(__GNUC__)
 #pragma GCC diagnostic ignored "-Wpsabi"
 #endif
 

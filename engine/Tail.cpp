@@ -174,10 +174,6 @@ void Tail::clearLines() noexcept
     std::copy(std::begin(fdnLengthTarget), std::end(fdnLengthTarget), fdnLength);
 }
 
-#if QX_WIDE
-#include <immintrin.h>
-#endif
-
 namespace
 {
 // The butterflies of the Hadamard transform that stay inside eight lanes: each lane takes its partner's
@@ -200,27 +196,15 @@ inline QX_ALWAYS_INLINE Lanes sumsOf(Lanes a, Lanes b) noexcept
     return t + __builtin_shufflevector(t, t, 1, 0, 3, 2, 5, 4, 7, 6);
 }
 
-// Reads eight line samples at their interleaved indices.
-struct PortableGather
+// Reads eight line samples at their interleaved indices. (An AVX2 gather instruction measured a few per cent
+// faster, but Clang refuses to pass eight-lane values to it from a body also compiled without AVX.)
+inline QX_ALWAYS_INLINE Lanes gather(const float* base, LaneIndex index) noexcept
 {
-    static inline QX_ALWAYS_INLINE Lanes at(const float* base, LaneIndex index) noexcept
-    {
-        Lanes v;
-        for (int l = 0; l < 8; ++l)
-            v[l] = base[index[l]];
-        return v;
-    }
-};
-
-#if QX_WIDE
-struct WideGather
-{
-    QX_WIDE_TARGET static inline Lanes at(const float* base, LaneIndex index) noexcept
-    {
-        return (Lanes)_mm256_i32gather_ps(base, (__m256i)index, 4);
-    }
-};
-#endif
+    Lanes v;
+    for (int l = 0; l < 8; ++l)
+        v[l] = base[index[l]];
+    return v;
+}
 } // namespace
 
 void Tail::render(const InputHistory& history, int32_t writePos, int blockStart, int n, int blockSize,
@@ -233,21 +217,18 @@ void Tail::render(const InputHistory& history, int32_t writePos, int blockStart,
         return;
     }
 #endif
-    renderBody<PortableGather>(history, writePos, blockStart, n, blockSize, bandCoef, fs, ch1, ch2);
+    renderBody(history, writePos, blockStart, n, blockSize, bandCoef, fs, ch1, ch2);
 }
 
 // The same body compiled a second time for AVX2 and FMA; render only calls it where prepare found both.
 #if QX_WIDE
-QX_WIDE_TARGET __attribute__((flatten)) void Tail::renderWide(const InputHistory& history, int32_t writePos,
-                                                              int blockStart, int n, int blockSize,
-                                                              const float bandCoef[2], double fs, float* ch1,
-                                                              float* ch2) noexcept
+QX_WIDE_TARGET void Tail::renderWide(const InputHistory& history, int32_t writePos, int blockStart, int n,
+                                     int blockSize, const float bandCoef[2], double fs, float* ch1, float* ch2) noexcept
 {
-    renderBody<WideGather>(history, writePos, blockStart, n, blockSize, bandCoef, fs, ch1, ch2);
+    renderBody(history, writePos, blockStart, n, blockSize, bandCoef, fs, ch1, ch2);
 }
 #endif
 
-template <class Gather>
 inline QX_ALWAYS_INLINE void Tail::renderBody(const InputHistory& history, int32_t writePos, int blockStart, int n,
                                               int blockSize, const float bandCoef[2], double fs, float* ch1,
                                               float* ch2) noexcept
@@ -289,8 +270,7 @@ inline QX_ALWAYS_INLINE void Tail::renderBody(const InputHistory& history, int32
     // the input by bit 2.
     const Lanes out1Sign { 1, -1, 1, -1, 1, -1, 1, -1 }, out2Sign { 1, 1, -1, -1, 1, 1, -1, -1 };
     const Lanes inSign { 1, 1, 1, 1, -1, -1, -1, -1 };
-    const float* lines = fdnLine.data();
-    float* writable = fdnLine.data();
+    float* lines = fdnLine.data();
 
     for (int i = 0; i < n; ++i)
     {
@@ -307,13 +287,13 @@ inline QX_ALWAYS_INLINE void Tail::renderBody(const InputHistory& history, int32
         {
             modWhole = (int32_t)m;
             for (int h = 0; h < 2; ++h)
-                previous[h] = Gather::at(lines, indexOf(h, fdnWrite - modWhole - 1));
+                previous[h] = gather(lines, indexOf(h, fdnWrite - modWhole - 1));
         }
 
         Lanes d[2], f[2];
         for (int h = 0; h < 2; ++h)
         {
-            const Lanes x = Gather::at(lines, indexOf(h, fdnWrite - modWhole));
+            const Lanes x = gather(lines, indexOf(h, fdnWrite - modWhole));
             d[h] = eta * (x - ap[h]) + previous[h];
             previous[h] = x;
             ap[h] = d[h];
@@ -324,7 +304,7 @@ inline QX_ALWAYS_INLINE void Tail::renderBody(const InputHistory& history, int32
         const Lanes sums = sumsOf(out1Sign * (d[0] + d[1]), out2Sign * (d[0] + d[1]));
 
         const Lanes in = splat(u[i] * 0.25f);
-        float* w = writable + (size_t)fdnWrite * kLines;
+        float* w = lines + (size_t)fdnWrite * kLines;
         store8(w, butterflies(f[0] + f[1]) + inSign * in);
         store8(w + 8, butterflies(f[0] - f[1]) + inSign * in);
         fdnWrite = (fdnWrite + 1) & fdnMask;

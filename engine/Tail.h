@@ -45,7 +45,7 @@ struct Tail
     float reverbEnergy = 0.0f;
 
     // Set by prepare where the processor has AVX2 and FMA: the network then works on eight lines per
-    // instruction instead of four. The portable form stays, for other processors and for the tests.
+    // instruction instead of four (or one). The portable form stays, for other processors and for the tests.
     bool wide = false;
 
     void prepare(double fs);
@@ -68,9 +68,8 @@ struct Tail
 
 private:
     float meanSquareMidGain = 0.0f;
-    template <class Gather>
-    void renderBody(const InputHistory& history, int32_t writePos, int blockStart, int n, int blockSize,
-                    const float bandCoef[2], double fs, float* ch1, float* ch2) noexcept;
+    inline void renderBody(const InputHistory& history, int32_t writePos, int blockStart, int n, int blockSize,
+                           const float bandCoef[2], double fs, float* ch1, float* ch2) noexcept;
     void renderWide(const InputHistory& history, int32_t writePos, int blockStart, int n, int blockSize,
                     const float bandCoef[2], double fs, float* ch1, float* ch2) noexcept;
     void clearLines() noexcept;

@@ -127,7 +127,7 @@ TEST(EarlyReflections, SurfacesSetReflectionStrength)
 // The block renderer against the straightforward per-sample, per-tap form in double precision.
 TEST(EarlyReflections, RenderMatchesTheStraightforwardForm)
 {
-    constexpr int kBlock = 700; // crosses the renderer's internal runs
+    constexpr int kBlock = 700; // longer than one of the renderer's runs
     std::mt19937 rng(5);
     std::uniform_real_distribution<float> uni(-1, 1);
 
@@ -138,16 +138,19 @@ TEST(EarlyReflections, RenderMatchesTheStraightforwardForm)
     e.jumpToTargets();
     for (int k = 0; k < 63; ++k)
     {
-        // Half the taps steady (some on whole samples), half gliding to new delays and gains.
+        // Half the taps steady (some on whole samples), half gliding to new delays and gains: farther, nearer
+        // (by 30 to 70 %), and one by several samples per sample.
         if (k % 2 == 0)
         {
-            e.mic[0].tapDelayTarget[k] = e.mic[0].tapDelay[k] + uni(rng) * 300.0f + 310.0f;
+            const float d = e.mic[0].tapDelay[k];
+            e.mic[0].tapDelayTarget[k] = k % 4 == 0 ? d + uni(rng) * 300.0f + 310.0f : d * (0.5f + 0.2f * uni(rng));
             e.mic[0].tapGainTarget[k] = e.mic[0].tapGain[k] * (1.0f + uni(rng));
         }
         if (k % 6 == 1)
             e.mic[0].tapDelay[k] = e.mic[0].tapDelayTarget[k] = std::floor(e.mic[0].tapDelay[k]);
     }
     e.mic[0].tapDelay[5] = e.mic[0].tapDelayTarget[5] = 0.0f; // reads the current sample
+    e.mic[0].tapDelayTarget[8] = e.mic[0].tapDelay[8] + 3000.0f;
 
     const int32_t start = history.inputMask - 300; // the block wraps around the ring
     std::vector<double> line(20000 + kBlock + 1);
@@ -168,10 +171,12 @@ TEST(EarlyReflections, RenderMatchesTheStraightforwardForm)
         auto form = e;
         form.wide = wide;
         fast.emplace_back(kBlock);
-        for (int s = 0; s < kBlock; s += kMaxRun)
+        // Runs as the driver makes them, and a few shorter than eight samples.
+        int s = 0;
+        for (const int n : { kMaxRun, 3, 250, 1, kBlock - kMaxRun - 254 })
         {
-            const int n = std::min(kMaxRun, kBlock - s);
             form.render(0, history, start + s, s, n, kBlock, band, fast.back().data() + s);
+            s += n;
         }
     }
 
