@@ -79,8 +79,7 @@ void stageShares(benchmark::State& state, std::initializer_list<std::pair<const 
             const int n = std::min(runLength, block - start);
             const int32_t writePos = history.inputWrite;
             alignas(32) float mic1[kMaxRun], mic2[kMaxRun], left[kMaxRun], right[kMaxRun];
-            for (int i = 0; i < n; ++i)
-                history.write(writePos + i, in[start + i]);
+            history.writeRun(writePos, in + start, n);
 
             t0 = now();
             early.render(0, history, writePos, start, n, block, bandCoef, mic1);

@@ -22,16 +22,22 @@ void monoOf(const float* left, const float* right, int n, float* mono)
             mono[i] = (left[i] + right[i]) * 0.5f;
 }
 
-float monoPeak(const float* left, const float* right, int n)
+// Hands the mono sum of a block of any length to use(start, mono, length), a run at a time.
+template <class Use> void forEachMonoRun(const float* left, const float* right, int n, Use&& use)
 {
-    float peak = 0.0f;
     for (int start = 0; start < n; start += kMaxRun)
     {
         alignas(32) float mono[kMaxRun];
         const int len = std::min(kMaxRun, n - start);
         monoOf(left + start, right != nullptr ? right + start : nullptr, len, mono);
-        peak = std::max(peak, peakOf(mono, len));
+        use(start, mono, len);
     }
+}
+
+float monoPeak(const float* left, const float* right, int n)
+{
+    float peak = 0.0f;
+    forEachMonoRun(left, right, n, [&](int, const float* mono, int len) { peak = std::max(peak, peakOf(mono, len)); });
     return peak;
 }
 
@@ -163,13 +169,8 @@ bool RoomProcessor::roomHasDiedAway() const noexcept
 void RoomProcessor::renderIdle(float* left, float* right, int n)
 {
     // The quiet input still goes into the history, and the tail's modulation keeps time.
-    for (int start = 0; start < n; start += kMaxRun)
-    {
-        alignas(32) float mono[kMaxRun];
-        const int len = std::min(kMaxRun, n - start);
-        monoOf(left + start, right != nullptr ? right + start : nullptr, len, mono);
-        input.writeRun(input.inputWrite + start, mono, len);
-    }
+    forEachMonoRun(left, right, n,
+                   [&](int start, const float* mono, int len) { input.writeRun(input.inputWrite + start, mono, len); });
     input.inputWrite = (input.inputWrite + n) & input.inputMask;
     tail.skip(n);
 

@@ -40,18 +40,6 @@ struct InputHistory
 
     const float* run(int32_t start) const noexcept { return inputLine.data() + (start & inputMask); }
 
-    // Linear interpolation at (writePos - delay); a whole-sample delay reads the stored sample exactly.
-    float read(int32_t writePos, float delay) const noexcept
-    {
-        const float whole = std::floor(delay);
-        const float frac = delay - whole;
-        const auto d = (int32_t)whole;
-        if (isZero(frac))
-            return *run(writePos - d);
-        const float* p = run(writePos - d - 1);
-        return p[0] + (p[1] - p[0]) * (1.0f - frac);
-    }
-
     // For a delay that holds still: the start of the contiguous stretch it reads and the weight of the
     // following sample, so sample i is src[i] + (src[i + 1] - src[i]) * weight.
     const float* steadyRun(int32_t writePos, float delay, float& weight) const noexcept
