@@ -172,7 +172,7 @@ void EarlyReflections::render(int m, const InputHistory& history, int32_t writeP
         return;
     }
 #endif
-    renderBody(m, history, writePos, blockStart, n, blockSize, bandCoef, out);
+    renderBody(m, history, writePos, blockStart, n, blockSize, bandCoef, out, false);
 }
 
 // The same body compiled a second time for AVX2 and FMA; render only calls it where reset found both.
@@ -180,13 +180,13 @@ void EarlyReflections::render(int m, const InputHistory& history, int32_t writeP
 QX_WIDE_TARGET void EarlyReflections::renderWide(int m, const InputHistory& history, int32_t writePos, int blockStart,
                                                  int n, int blockSize, const float bandCoef[2], float* out) noexcept
 {
-    renderBody(m, history, writePos, blockStart, n, blockSize, bandCoef, out);
+    renderBody(m, history, writePos, blockStart, n, blockSize, bandCoef, out, true);
 }
 #endif
 
 inline QX_ALWAYS_INLINE void EarlyReflections::renderBody(int m, const InputHistory& history, int32_t writePos,
                                                           int blockStart, int n, int blockSize, const float bandCoef[2],
-                                                          float* out) noexcept
+                                                          float* out, bool selectLanes) noexcept
 {
     auto& mm = mic[m];
     alignas(32) float order[4][kMaxRun + 8];
@@ -218,7 +218,10 @@ inline QX_ALWAYS_INLINE void EarlyReflections::renderBody(int m, const InputHist
                 acc[i] += (src[i] + (src[i + 1] - src[i]) * f) * (g0 + (first + (float)i) * gStep);
             continue;
         }
-        history.addGliding(writePos, d0, dStep, g0, gStep, first, n, acc);
+        if (selectLanes && std::abs(dStep) < 0.125f)
+            history.addGlidingLanes(writePos, d0, dStep, g0, gStep, first, n, acc);
+        else
+            history.addGliding(writePos, d0, dStep, g0, gStep, first, n, acc);
     }
 
     // The tilt filters' states stay in registers over the run (out could alias them), and each one-pole is

@@ -43,8 +43,9 @@ struct EarlyReflections
                 const float bandCoef[2], float* out) noexcept;
 
 private:
+    // selectLanes: slow glides choose each lane's samples instead of branching where the whole part changes.
     inline void renderBody(int m, const InputHistory& history, int32_t writePos, int blockStart, int n, int blockSize,
-                           const float bandCoef[2], float* out) noexcept;
+                           const float bandCoef[2], float* out, bool selectLanes) noexcept;
     void renderWide(int m, const InputHistory& history, int32_t writePos, int blockStart, int n, int blockSize,
                     const float bandCoef[2], float* out) noexcept;
 };

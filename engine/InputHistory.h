@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/Lanes.h"
+#include "engine/Run.h"
 
 #include <algorithm>
 #include <cmath>
@@ -102,6 +103,38 @@ struct InputHistory
                 }
             }
             store8(acc + c, load8(acc + c) + v);
+        }
+    }
+
+    // The same sum for a glide of less than one sample per eight (|dStep| < 1/8), so a chunk's lanes lie in
+    // two stretches at most: each lane works out its own whole part and takes its two samples from its own
+    // stretch, and nothing branches on where the whole part changes. Delays are measured from a whole number
+    // at or below every delay of the run, so truncation is the floor. Worth it where choosing lanes is one
+    // instruction (AVX2); without SSE4.1 it costs more than the branches of addGliding.
+    inline QX_ALWAYS_INLINE void addGlidingLanes(int32_t writePos, float d0, float dStep, float g0, float gStep,
+                                                 float first, int n, float* acc) const noexcept
+    {
+        const Lanes ramp { 0, 1, 2, 3, 4, 5, 6, 7 };
+        const float last = first + (float)(((n + 7) & ~7) - 1); // the last lane of the last chunk
+        const float lowest = std::floor(std::min(d0 + first * dStep, d0 + last * dStep));
+        // A lane past the chunk's first stretch reads one sample earlier when the delay grows, later when it shrinks.
+        const int32_t other = dStep > 0.0f ? -1 : 1;
+        // The first lane's whole part moves less than kMaxRun / 8 samples over a run: the margin keeps every
+        // read of the run inside the doubled line.
+        constexpr int32_t margin = kMaxRun / 8 + 2;
+        const float* line = inputLine.data() + ((writePos - (int32_t)lowest - 1 - margin) & inputMask) + margin;
+        const Lanes above = splat(d0 - lowest), step = splat(dStep), gain0 = splat(g0), gainStep = splat(gStep);
+        Lanes t = splat(first) + ramp;
+        for (int c = 0; c < n; c += 8, t += 8.0f)
+        {
+            const Lanes delay = above + t * step;
+            const LaneIndex whole = __builtin_convertvector(delay, LaneIndex);
+            const Lanes frac = delay - __builtin_convertvector(whole, Lanes);
+            const float* src = line - whole[0] + c;
+            const LaneIndex own = whole == whole[0]; // lanes in the first lane's stretch
+            const Lanes a = own ? load8(src) : load8(src + other);
+            const Lanes b = own ? load8(src + 1) : load8(src + 1 + other);
+            store8(acc + c, load8(acc + c) + (b + (a - b) * frac) * (gain0 + t * gainStep));
         }
     }
 };

@@ -27,7 +27,8 @@ inline QX_ALWAYS_INLINE Lanes load8(const float* p) noexcept
 
 inline QX_ALWAYS_INLINE void store8(float* p, Lanes v) noexcept { std::memcpy(p, &v, sizeof v); }
 
-inline QX_ALWAYS_INLINE Lanes splat(float x) noexcept { return Lanes {} + x; }
+// A plain broadcast: adding x to zeros would cost an addition, kept because -0 + 0 is +0.
+inline QX_ALWAYS_INLINE Lanes splat(float x) noexcept { return Lanes { x, x, x, x, x, x, x, x }; }
 
 // Lanes from `from` up to, not including, `to` keep their value; the others become zero.
 inline QX_ALWAYS_INLINE Lanes lanesIn(Lanes v, int from, int to) noexcept

@@ -139,11 +139,13 @@ TEST(EarlyReflections, RenderMatchesTheStraightforwardForm)
     for (int k = 0; k < 63; ++k)
     {
         // Half the taps steady (some on whole samples), half gliding to new delays and gains: farther, nearer
-        // (by 30 to 70 %), and one by several samples per sample.
+        // (by 30 to 70 %), slowly either way (less than a sample per eight), and one by several samples per sample.
         if (k % 2 == 0)
         {
             const float d = e.mic[0].tapDelay[k];
-            e.mic[0].tapDelayTarget[k] = k % 4 == 0 ? d + uni(rng) * 300.0f + 310.0f : d * (0.5f + 0.2f * uni(rng));
+            e.mic[0].tapDelayTarget[k] = k % 4 == 0   ? d + uni(rng) * 300.0f + 310.0f
+                                         : k % 8 == 2 ? d * (0.5f + 0.2f * uni(rng))
+                                                      : d + uni(rng) * 80.0f;
             e.mic[0].tapGainTarget[k] = e.mic[0].tapGain[k] * (1.0f + uni(rng));
         }
         if (k % 6 == 1)

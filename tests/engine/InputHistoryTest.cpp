@@ -1,4 +1,3 @@
-// The history's gliding read, run-wise, against reading every sample at its own delay in double precision.
 #include "engine/InputHistory.h"
 #include "engine/Run.h"
 
@@ -6,47 +5,99 @@
 
 #include <cmath>
 #include <random>
+#include <string>
 #include <vector>
 
-TEST(InputHistory, GlidingReadMatchesReadingEverySampleOnItsOwn)
+// Both gliding sums against reading every sample at its own delay in double precision: the one that branches
+// where the whole part changes (also the pre-delay's read), and the one that chooses each lane's samples,
+// which takes glides of less than a sample per eight only.
+TEST(InputHistory, GlidingReadsMatchReadingEverySampleOnItsOwn)
 {
     struct Case
     {
         const char* what;
-        float delay, step;
+        float delay, step, gain, gainStep;
         int n;
     };
     const Case cases[] = {
-        { "slowly farther", 412.3f, 0.013f, kMaxRun },  { "slowly nearer", 980.6f, -0.021f, kMaxRun },
-        { "fast, farther", 40.5f, 3.7f, 200 },          { "fast, nearer", 1500.25f, -2.9f, 131 },
-        { "a run shorter than eight", 77.7f, 0.4f, 5 }, { "almost still", 300.5f, 1e-9f, kMaxRun },
+        { "slowly farther", 412.3f, 0.013f, 1.0f, 0.0f, kMaxRun },
+        { "slowly nearer", 980.6f, -0.021f, 1.0f, 0.0f, kMaxRun },
+        { "farther, almost a sample per eight", 2999.9f, 0.1249f, 0.7f, -0.001f, kMaxRun },
+        { "nearer, almost a sample per eight", 1800.02f, -0.1249f, 0.2f, 0.003f, kMaxRun },
+        { "nearer down to the current sample", 3.9f, -0.015f, 1.0f, 0.0f, kMaxRun },
+        { "a whole sample at a chunk's start", 100.0f, 1.0f / 64.0f, 1.0f, 0.0f, kMaxRun },
+        { "a run shorter than eight", 77.7f, 0.04f, 0.5f, 0.01f, 5 },
+        { "a run of one", 61.2f, -0.09f, 1.0f, 0.0f, 1 },
+        { "a run ending inside a chunk", 250.5f, 0.07f, 1.3f, -0.002f, 131 },
+        { "almost still", 300.5f, 1e-9f, 1.0f, 0.0f, kMaxRun },
+        { "fast, farther", 40.5f, 3.7f, 1.0f, 0.0f, 200 },
+        { "fast, nearer", 1500.25f, -2.9f, 1.0f, 0.0f, 131 },
     };
     std::mt19937 rng(11);
     std::uniform_real_distribution<float> uni(-1, 1);
     InputHistory history;
     history.prepare(48000.0, 0.8);
     const int32_t writePos = history.inputMask - 100; // the run wraps around the ring
-    std::vector<double> past(4000);
-    for (size_t k = 0; k < past.size(); ++k)
+    constexpr int base = 4000;
+    std::vector<double> line(base + kMaxRun + 8); // line[base + j] is the sample at writePos + j
+    for (size_t k = 0; k < line.size(); ++k)
     {
-        past[k] = uni(rng);
-        history.write(writePos - (int32_t)k, (float)past[k]); // past[k] is k samples before the run's first
+        line[k] = uni(rng);
+        history.write(writePos + (int32_t)k - base, (float)line[k]);
     }
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE(c.what);
-        const float first = 3.0f; // the run starts at block sample 2
-        alignas(32) float out[kMaxRun + 8];
-        history.readRun(writePos, c.delay, c.step, first, c.n, out);
-        double worst = 0;
-        for (int i = 0; i < c.n; ++i)
+    for (const bool lanes : { false, true })
+        for (const auto& c : cases)
         {
-            // Sample i sits at writePos + i; the read lands delay samples before it, between two stored samples.
-            const double delay = (double)c.delay + ((double)first + i) * (double)c.step - i;
-            const double whole = std::floor(delay), frac = delay - whole;
-            const double a = past[(size_t)whole], b = past[(size_t)whole + 1];
-            worst = std::max(worst, std::abs(a + (b - a) * frac - out[i]));
+            if (lanes && std::abs(c.step) >= 0.125f)
+                continue;
+            SCOPED_TRACE(std::string(c.what) + (lanes ? ", choosing lanes" : ", branching"));
+            const float first = 3.0f; // the run starts at block sample 2
+            alignas(32) float out[kMaxRun + 8] {};
+            if (lanes)
+                history.addGlidingLanes(writePos, c.delay, c.step, c.gain, c.gainStep, first, c.n, out);
+            else
+                history.addGliding(writePos, c.delay, c.step, c.gain, c.gainStep, first, c.n, out);
+            double worst = 0;
+            for (int i = 0; i < c.n; ++i)
+            {
+                // Sample i sits at writePos + i; the read lands delay samples before it, between two stored
+                // samples, and is weighted by the gain of that sample.
+                const double t = (double)first + i;
+                const double at = base + i - ((double)c.delay + t * (double)c.step);
+                const double whole = std::floor(at), frac = at - whole;
+                const double a = line[(size_t)whole], b = line[(size_t)whole + 1];
+                const double gain = (double)c.gain + t * (double)c.gainStep;
+                worst = std::max(worst, std::abs((a + (b - a) * frac) * gain - out[i]));
+            }
+            // Choosing lanes measures each delay from a nearby whole number, so it keeps more precision.
+            EXPECT_LT(worst, lanes ? 5e-6 : 5e-4) << "worst " << worst;
         }
-        EXPECT_LT(worst, 5e-4) << "worst " << worst;
+}
+
+// The pre-delay's read is the gliding sum with a gain of one, into a cleared run.
+TEST(InputHistory, ReadRunIsTheGlidingSumAtUnitGain)
+{
+    InputHistory history;
+    history.prepare(48000.0, 0.8);
+    std::mt19937 rng(3);
+    std::uniform_real_distribution<float> uni(-1, 1);
+    for (int32_t k = 0; k <= history.inputMask; ++k)
+        history.write(k, uni(rng));
+    for (const float step : { 0.0f, 0.03f, -1.7f })
+    {
+        alignas(32) float read[kMaxRun + 8], sum[kMaxRun + 8] {};
+        std::fill(std::begin(read), std::end(read), 9.0f); // readRun must not add to what was there
+        history.readRun(5000, 700.25f, step, 1.0f, 100, read);
+        if (isZero(step))
+        {
+            float w = 0.0f;
+            const float* src = history.steadyRun(5000, 700.25f, w);
+            for (int i = 0; i < 100; ++i)
+                sum[i] = src[i] + (src[i + 1] - src[i]) * w;
+        }
+        else
+            history.addGliding(5000, 700.25f, step, 1.0f, 0.0f, 1.0f, 100, sum);
+        for (int i = 0; i < 100; ++i)
+            EXPECT_EQ(read[i], sum[i]) << "step " << step << ", sample " << i;
     }
 }
