@@ -61,6 +61,7 @@ EarlyReflections::EarlyReflections()
 void EarlyReflections::reset() noexcept
 {
     wide = wideAvailable();
+    widest = widestAvailable();
     for (auto& m : mic)
         for (auto& s : m.tiltState)
             s[0] = s[1] = 0.0f;
@@ -166,32 +167,45 @@ void EarlyReflections::render(int m, const InputHistory& history, int32_t writeP
                               int blockSize, const float bandCoef[2], float* out) noexcept
 {
 #if QX_WIDE
+    if (widest)
+    {
+        renderWidest(m, history, writePos, blockStart, n, blockSize, bandCoef, out);
+        return;
+    }
     if (wide)
     {
         renderWide(m, history, writePos, blockStart, n, blockSize, bandCoef, out);
         return;
     }
 #endif
-    renderBody(m, history, writePos, blockStart, n, blockSize, bandCoef, out, false);
+    renderBody(m, history, writePos, blockStart, n, blockSize, bandCoef, out, 0);
 }
 
-// The same body compiled a second time for AVX2 and FMA; render only calls it where reset found both.
+// The same body compiled again for AVX2 and FMA, and for AVX-512; render only calls them where reset found
+// the processor has them.
 #if QX_WIDE
 QX_WIDE_TARGET void EarlyReflections::renderWide(int m, const InputHistory& history, int32_t writePos, int blockStart,
                                                  int n, int blockSize, const float bandCoef[2], float* out) noexcept
 {
-    renderBody(m, history, writePos, blockStart, n, blockSize, bandCoef, out, true);
+    renderBody(m, history, writePos, blockStart, n, blockSize, bandCoef, out, 8);
+}
+
+QX_WIDEST_TARGET void EarlyReflections::renderWidest(int m, const InputHistory& history, int32_t writePos,
+                                                     int blockStart, int n, int blockSize, const float bandCoef[2],
+                                                     float* out) noexcept
+{
+    renderBody(m, history, writePos, blockStart, n, blockSize, bandCoef, out, 16);
 }
 #endif
 
 inline QX_ALWAYS_INLINE void EarlyReflections::renderBody(int m, const InputHistory& history, int32_t writePos,
                                                           int blockStart, int n, int blockSize, const float bandCoef[2],
-                                                          float* out, bool selectLanes) noexcept
+                                                          float* out, int lanes) noexcept
 {
     auto& mm = mic[m];
-    alignas(32) float order[4][kMaxRun + 8];
+    alignas(64) float order[4][kMaxRun + 16]; // room for a chunk of sixteen past the run
     for (auto& o : order)
-        std::fill(o, o + n + 8, 0.0f);
+        std::fill(o, o + n + 16, 0.0f);
 
     const float inv = 1.0f / (float)blockSize;
     const auto first = (float)(blockStart + 1);
@@ -218,7 +232,9 @@ inline QX_ALWAYS_INLINE void EarlyReflections::renderBody(int m, const InputHist
                 acc[i] += (src[i] + (src[i + 1] - src[i]) * f) * (g0 + (first + (float)i) * gStep);
             continue;
         }
-        if (selectLanes && std::abs(dStep) < 0.125f)
+        if (lanes == 16 && std::abs(dStep) < 0.0625f)
+            history.addGlidingLanes<Lanes16, LaneIndex16>(writePos, d0, dStep, g0, gStep, first, n, acc);
+        else if (lanes > 0 && std::abs(dStep) < 0.125f)
             history.addGlidingLanes(writePos, d0, dStep, g0, gStep, first, n, acc);
         else
             history.addGliding(writePos, d0, dStep, g0, gStep, first, n, acc);

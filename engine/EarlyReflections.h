@@ -34,8 +34,9 @@ struct EarlyReflections
     void jumpToTargets() noexcept;
     float statePeak() const noexcept; // largest tilt-filter state, for the idle path
 
-    // Set by reset where the processor has AVX2 and FMA; the portable form stays for the tests.
-    bool wide = false;
+    // Set by reset where the processor has AVX2 and FMA, and AVX-512 at full clock; the portable form stays
+    // for the tests.
+    bool wide = false, widest = false;
 
     // Renders microphone m for samples [blockStart, blockStart + n) of a block of blockSize samples.
     // The input of those samples is already in the history, the first at writePos.
@@ -43,9 +44,12 @@ struct EarlyReflections
                 const float bandCoef[2], float* out) noexcept;
 
 private:
-    // selectLanes: slow glides choose each lane's samples instead of branching where the whole part changes.
+    // lanes: slow glides choose each lane's samples, in chunks of this many lanes (8 or 16), instead of
+    // branching where the whole part changes; 0 for the portable form, which branches.
     inline void renderBody(int m, const InputHistory& history, int32_t writePos, int blockStart, int n, int blockSize,
-                           const float bandCoef[2], float* out, bool selectLanes) noexcept;
+                           const float bandCoef[2], float* out, int lanes) noexcept;
     void renderWide(int m, const InputHistory& history, int32_t writePos, int blockStart, int n, int blockSize,
                     const float bandCoef[2], float* out) noexcept;
+    void renderWidest(int m, const InputHistory& history, int32_t writePos, int blockStart, int n, int blockSize,
+                      const float bandCoef[2], float* out) noexcept;
 };

@@ -106,16 +106,21 @@ struct InputHistory
         }
     }
 
-    // The same sum for a glide of less than one sample per eight (|dStep| < 1/8), so a chunk's lanes lie in
-    // two stretches at most: each lane works out its own whole part and takes its two samples from its own
-    // stretch, and nothing branches on where the whole part changes. Delays are measured from a whole number
-    // at or below every delay of the run, so truncation is the floor. Worth it where choosing lanes is one
-    // instruction (AVX2); without SSE4.1 it costs more than the branches of addGliding.
+    // The same sum for a glide of less than one sample per chunk of lanes (8 or 16: |dStep| < 1/8 or 1/16), so
+    // a chunk's lanes lie in two stretches at most: each lane works out its own whole part and takes its two
+    // samples from its own stretch, and nothing branches on where the whole part changes. Delays are measured
+    // from a whole number at or below every delay of the run, so truncation is the floor. Worth it where
+    // choosing lanes is one instruction (AVX2, AVX-512); without SSE4.1 it costs more than the branches of
+    // addGliding. acc has room for a chunk more, which may take any value.
+    template <class V = Lanes, class VI = LaneIndex>
     inline QX_ALWAYS_INLINE void addGlidingLanes(int32_t writePos, float d0, float dStep, float g0, float gStep,
                                                  float first, int n, float* acc) const noexcept
     {
-        const Lanes ramp { 0, 1, 2, 3, 4, 5, 6, 7 };
-        const float last = first + (float)(((n + 7) & ~7) - 1); // the last lane of the last chunk
+        constexpr int width = (int)(sizeof(V) / sizeof(float));
+        V ramp {};
+        for (int l = 0; l < width; ++l)
+            ramp[l] = (float)l;
+        const float last = first + (float)(((n + width - 1) & -width) - 1); // the last lane of the last chunk
         const float lowest = std::floor(std::min(d0 + first * dStep, d0 + last * dStep));
         // A lane past the chunk's first stretch reads one sample earlier when the delay grows, later when it shrinks.
         const int32_t other = dStep > 0.0f ? -1 : 1;
@@ -123,18 +128,18 @@ struct InputHistory
         // read of the run inside the doubled line.
         constexpr int32_t margin = kMaxRun / 8 + 2;
         const float* line = inputLine.data() + ((writePos - (int32_t)lowest - 1 - margin) & inputMask) + margin;
-        const Lanes above = splat(d0 - lowest), step = splat(dStep), gain0 = splat(g0), gainStep = splat(gStep);
-        Lanes t = splat(first) + ramp;
-        for (int c = 0; c < n; c += 8, t += 8.0f)
+        const V above = V {} + (d0 - lowest), step = V {} + dStep, gain0 = V {} + g0, gainStep = V {} + gStep;
+        V t = (V {} + first) + ramp;
+        for (int c = 0; c < n; c += width, t += (float)width)
         {
-            const Lanes delay = above + t * step;
-            const LaneIndex whole = __builtin_convertvector(delay, LaneIndex);
-            const Lanes frac = delay - __builtin_convertvector(whole, Lanes);
+            const V delay = above + t * step;
+            const VI whole = __builtin_convertvector(delay, VI);
+            const V frac = delay - __builtin_convertvector(whole, V);
             const float* src = line - whole[0] + c;
-            const LaneIndex own = whole == whole[0]; // lanes in the first lane's stretch
-            const Lanes a = own ? load8(src) : load8(src + other);
-            const Lanes b = own ? load8(src + 1) : load8(src + 1 + other);
-            store8(acc + c, load8(acc + c) + (b + (a - b) * frac) * (gain0 + t * gainStep));
+            const VI own = whole == whole[0]; // lanes in the first lane's stretch
+            const V a = own ? loadLanes<V>(src) : loadLanes<V>(src + other);
+            const V b = own ? loadLanes<V>(src + 1) : loadLanes<V>(src + 1 + other);
+            storeLanes(acc + c, loadLanes<V>(acc + c) + (b + (a - b) * frac) * (gain0 + t * gainStep));
         }
     }
 };

@@ -17,6 +17,9 @@
 
 typedef float Lanes __attribute__((vector_size(32)));
 typedef int32_t LaneIndex __attribute__((vector_size(32)));
+// Sixteen: one AVX-512 register, for the widest form of the slow glides.
+typedef float Lanes16 __attribute__((vector_size(64)));
+typedef int32_t LaneIndex16 __attribute__((vector_size(64)));
 
 inline QX_ALWAYS_INLINE Lanes load8(const float* p) noexcept
 {
@@ -26,6 +29,16 @@ inline QX_ALWAYS_INLINE Lanes load8(const float* p) noexcept
 }
 
 inline QX_ALWAYS_INLINE void store8(float* p, Lanes v) noexcept { std::memcpy(p, &v, sizeof v); }
+
+// Either width.
+template <class V> inline QX_ALWAYS_INLINE V loadLanes(const float* p) noexcept
+{
+    V v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+template <class V> inline QX_ALWAYS_INLINE void storeLanes(float* p, V v) noexcept { std::memcpy(p, &v, sizeof v); }
 
 // A plain broadcast: adding x to zeros would cost an addition, kept because -0 + 0 is +0.
 inline QX_ALWAYS_INLINE Lanes splat(float x) noexcept { return Lanes { x, x, x, x, x, x, x, x }; }

@@ -4,10 +4,12 @@
 #if defined(__x86_64__) || defined(__i386__)
 #define QX_WIDE 1
 #define QX_WIDE_TARGET __attribute__((target("avx2,fma")))
+#define QX_WIDEST_TARGET __attribute__((target("avx2,fma,avx512f,avx512vl,avx512bw,avx512dq,avx512vbmi2")))
 #define QX_ALWAYS_INLINE __attribute__((always_inline))
 #else
 #define QX_WIDE 0
 #define QX_WIDE_TARGET
+#define QX_WIDEST_TARGET
 #define QX_ALWAYS_INLINE
 #endif
 
@@ -16,6 +18,19 @@ inline bool wideAvailable() noexcept
 {
 #if QX_WIDE
     return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+#else
+    return false;
+#endif
+}
+
+// True where the processor also has AVX-512 and runs it at full clock: the processors that slowed down
+// for AVX-512 work (before Ice Lake) lack VBMI2, which every later one has.
+inline bool widestAvailable() noexcept
+{
+#if QX_WIDE
+    return wideAvailable() && __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl") &&
+           __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512dq") &&
+           __builtin_cpu_supports("avx512vbmi2");
 #else
     return false;
 #endif

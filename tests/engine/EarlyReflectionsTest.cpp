@@ -164,14 +164,23 @@ TEST(EarlyReflections, RenderMatchesTheStraightforwardForm)
 
     const float band[2] = { 0.032f, 0.41f };
     const auto before = e.mic[0];
-    // Both forms of the renderer: the portable one, and the AVX2 one where this processor has it.
-    std::vector<std::vector<float>> fast;
-    for (const bool wide : { false, true })
+    // Every form of the renderer: the portable one, and the AVX2 and AVX-512 ones where this processor has them.
+    struct Form
     {
-        if (wide && !wideAvailable())
-            continue;
+        const char* name;
+        bool wide, widest;
+    };
+    std::vector<Form> forms { { "portable", false, false } };
+    if (wideAvailable())
+        forms.push_back({ "AVX2", true, false });
+    if (widestAvailable())
+        forms.push_back({ "AVX-512", true, true });
+    std::vector<std::vector<float>> fast;
+    for (const auto& f : forms)
+    {
         auto form = e;
-        form.wide = wide;
+        form.wide = f.wide;
+        form.widest = f.widest;
         fast.emplace_back(kBlock);
         // Runs as the driver makes them, and a few shorter than eight samples.
         int s = 0;
@@ -211,5 +220,5 @@ TEST(EarlyReflections, RenderMatchesTheStraightforwardForm)
     }
     EXPECT_GT(maxRef, 0.1);
     for (size_t w = 0; w < fast.size(); ++w)
-        EXPECT_LT(maxErr[w], 1e-4 * maxRef) << (w == 0 ? "portable" : "AVX2") << ", max error " << maxErr[w];
+        EXPECT_LT(maxErr[w], 1e-4 * maxRef) << forms[w].name << ", max error " << maxErr[w];
 }

@@ -9,8 +9,8 @@
 #include <vector>
 
 // Both gliding sums against reading every sample at its own delay in double precision: the one that branches
-// where the whole part changes (also the pre-delay's read), and the one that chooses each lane's samples,
-// which takes glides of less than a sample per eight only.
+// where the whole part changes (also the pre-delay's read), and the one that chooses each lane's samples in
+// chunks of 8 or 16, which takes glides of less than a sample per chunk only.
 TEST(InputHistory, GlidingReadsMatchReadingEverySampleOnItsOwn)
 {
     struct Case
@@ -24,6 +24,8 @@ TEST(InputHistory, GlidingReadsMatchReadingEverySampleOnItsOwn)
         { "slowly nearer", 980.6f, -0.021f, 1.0f, 0.0f, kMaxRun },
         { "farther, almost a sample per eight", 2999.9f, 0.1249f, 0.7f, -0.001f, kMaxRun },
         { "nearer, almost a sample per eight", 1800.02f, -0.1249f, 0.2f, 0.003f, kMaxRun },
+        { "farther, almost a sample per sixteen", 999.9f, 0.0624f, 0.7f, -0.001f, kMaxRun },
+        { "nearer, almost a sample per sixteen", 1200.7f, -0.0624f, 0.2f, 0.003f, 250 },
         { "nearer down to the current sample", 3.9f, -0.015f, 1.0f, 0.0f, kMaxRun },
         { "a whole sample at a chunk's start", 100.0f, 1.0f / 64.0f, 1.0f, 0.0f, kMaxRun },
         { "a run shorter than eight", 77.7f, 0.04f, 0.5f, 0.01f, 5 },
@@ -45,15 +47,19 @@ TEST(InputHistory, GlidingReadsMatchReadingEverySampleOnItsOwn)
         line[k] = uni(rng);
         history.write(writePos + (int32_t)k - base, (float)line[k]);
     }
-    for (const bool lanes : { false, true })
+    for (const int lanes : { 0, 8, 16 })
         for (const auto& c : cases)
         {
-            if (lanes && std::abs(c.step) >= 0.125f)
+            if (lanes > 0 && std::abs(c.step) * (float)lanes >= 1.0f)
                 continue;
-            SCOPED_TRACE(std::string(c.what) + (lanes ? ", choosing lanes" : ", branching"));
+            SCOPED_TRACE(std::string(c.what) +
+                         (lanes > 0 ? ", choosing lanes of " + std::to_string(lanes) : ", branching"));
             const float first = 3.0f; // the run starts at block sample 2
-            alignas(32) float out[kMaxRun + 8] {};
-            if (lanes)
+            alignas(64) float out[kMaxRun + 16] {};
+            if (lanes == 16)
+                history.addGlidingLanes<Lanes16, LaneIndex16>(writePos, c.delay, c.step, c.gain, c.gainStep, first, c.n,
+                                                              out);
+            else if (lanes == 8)
                 history.addGlidingLanes(writePos, c.delay, c.step, c.gain, c.gainStep, first, c.n, out);
             else
                 history.addGliding(writePos, c.delay, c.step, c.gain, c.gainStep, first, c.n, out);
@@ -70,7 +76,7 @@ TEST(InputHistory, GlidingReadsMatchReadingEverySampleOnItsOwn)
                 worst = std::max(worst, std::abs((a + (b - a) * frac) * gain - out[i]));
             }
             // Choosing lanes measures each delay from a nearby whole number, so it keeps more precision.
-            EXPECT_LT(worst, lanes ? 5e-6 : 5e-4) << "worst " << worst;
+            EXPECT_LT(worst, lanes > 0 ? 5e-6 : 5e-4) << "worst " << worst;
         }
 }
 
