@@ -232,9 +232,9 @@ inline QX_ALWAYS_INLINE void EarlyReflections::renderBody(int m, const InputHist
                 acc[i] += (src[i] + (src[i + 1] - src[i]) * f) * (g0 + (first + (float)i) * gStep);
             continue;
         }
-        if (lanes == 16 && std::abs(dStep) < 0.0625f)
+        if (lanes == 16 && std::abs(dStep) < InputHistory::kLaneGlideLimit<Lanes16>)
             history.addGlidingLanes<Lanes16, LaneIndex16>(writePos, d0, dStep, g0, gStep, first, n, acc);
-        else if (lanes > 0 && std::abs(dStep) < 0.125f)
+        else if (lanes > 0 && std::abs(dStep) < InputHistory::kLaneGlideLimit<Lanes>)
             history.addGlidingLanes(writePos, d0, dStep, g0, gStep, first, n, acc);
         else
             history.addGliding(writePos, d0, dStep, g0, gStep, first, n, acc);

@@ -34,8 +34,8 @@ struct EarlyReflections
     void jumpToTargets() noexcept;
     float statePeak() const noexcept; // largest tilt-filter state, for the idle path
 
-    // Set by reset where the processor has AVX2 and FMA, and AVX-512 at full clock; the portable form stays
-    // for the tests.
+    // Set by reset where the processor has AVX2 and FMA, and AVX-512 (widestAvailable); the portable form
+    // stays for the tests.
     bool wide = false, widest = false;
 
     // Renders microphone m for samples [blockStart, blockStart + n) of a block of blockSize samples.

@@ -106,6 +106,9 @@ struct InputHistory
         }
     }
 
+    // The fastest glide addGlidingLanes takes with lanes of type V: less than a sample per chunk.
+    template <class V> static constexpr float kLaneGlideLimit = (float)sizeof(float) / (float)sizeof(V);
+
     // The same sum for a glide of less than one sample per chunk of lanes (8 or 16: |dStep| < 1/8 or 1/16), so
     // a chunk's lanes lie in two stretches at most: each lane works out its own whole part and takes its two
     // samples from its own stretch, and nothing branches on where the whole part changes. Delays are measured
@@ -125,11 +128,12 @@ struct InputHistory
         // A lane past the chunk's first stretch reads one sample earlier when the delay grows, later when it shrinks.
         const int32_t other = dStep > 0.0f ? -1 : 1;
         // The first lane's whole part moves less than kMaxRun / 8 samples over a run: the margin keeps every
-        // read of the run inside the doubled line.
+        // read of the run inside the doubled line (of any history over kMaxRun + 2 * margin samples).
         constexpr int32_t margin = kMaxRun / 8 + 2;
         const float* line = inputLine.data() + ((writePos - (int32_t)lowest - 1 - margin) & inputMask) + margin;
-        const V above = V {} + (d0 - lowest), step = V {} + dStep, gain0 = V {} + g0, gainStep = V {} + gStep;
-        V t = (V {} + first) + ramp;
+        const V above = splatLanes<V>(d0 - lowest), step = splatLanes<V>(dStep), gain0 = splatLanes<V>(g0),
+                gainStep = splatLanes<V>(gStep);
+        V t = splatLanes<V>(first) + ramp;
         for (int c = 0; c < n; c += width, t += (float)width)
         {
             const V delay = above + t * step;

@@ -40,6 +40,14 @@ template <class V> inline QX_ALWAYS_INLINE V loadLanes(const float* p) noexcept
 
 template <class V> inline QX_ALWAYS_INLINE void storeLanes(float* p, V v) noexcept { std::memcpy(p, &v, sizeof v); }
 
+template <class V> inline QX_ALWAYS_INLINE V splatLanes(float x) noexcept
+{
+    V v;
+    for (int l = 0; l < (int)(sizeof v / sizeof x); ++l)
+        v[l] = x;
+    return v;
+}
+
 // A plain broadcast: adding x to zeros would cost an addition, kept because -0 + 0 is +0.
 inline QX_ALWAYS_INLINE Lanes splat(float x) noexcept { return Lanes { x, x, x, x, x, x, x, x }; }
 

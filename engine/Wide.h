@@ -1,6 +1,7 @@
 #pragma once
-// The heaviest stages are compiled twice: for the build's baseline and for AVX2 with FMA. Each stage
-// chooses once, when prepared, with wideAvailable(); the baseline form stays for other processors.
+// The heaviest stages are compiled more than once: for the build's baseline, for AVX2 with FMA, and (the
+// early reflections) for AVX-512. Each stage chooses once, when prepared, with wideAvailable() and
+// widestAvailable(); the baseline form stays for other processors.
 #if defined(__x86_64__) || defined(__i386__)
 #define QX_WIDE 1
 #define QX_WIDE_TARGET __attribute__((target("avx2,fma")))
@@ -23,8 +24,8 @@ inline bool wideAvailable() noexcept
 #endif
 }
 
-// True where the processor also has AVX-512 and runs it at full clock: the processors that slowed down
-// for AVX-512 work (before Ice Lake) lack VBMI2, which every later one has.
+// True where the processor also has AVX-512, leaving out the processors that lower their clock most for
+// it: those before Ice Lake lack VBMI2, which every later one has.
 inline bool widestAvailable() noexcept
 {
 #if QX_WIDE

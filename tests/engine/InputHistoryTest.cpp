@@ -18,8 +18,9 @@ TEST(InputHistory, GlidingReadsMatchReadingEverySampleOnItsOwn)
         const char* what;
         float delay, step, gain, gainStep;
         int n;
+        int32_t writePos = -1; // where the run starts; by default it wraps around the ring
     };
-    const Case cases[] = {
+    std::vector<Case> cases = {
         { "slowly farther", 412.3f, 0.013f, 1.0f, 0.0f, kMaxRun },
         { "slowly nearer", 980.6f, -0.021f, 1.0f, 0.0f, kMaxRun },
         { "farther, almost a sample per eight", 2999.9f, 0.1249f, 0.7f, -0.001f, kMaxRun },
@@ -27,33 +28,40 @@ TEST(InputHistory, GlidingReadsMatchReadingEverySampleOnItsOwn)
         { "farther, almost a sample per sixteen", 999.9f, 0.0624f, 0.7f, -0.001f, kMaxRun },
         { "nearer, almost a sample per sixteen", 1200.7f, -0.0624f, 0.2f, 0.003f, 250 },
         { "nearer down to the current sample", 3.9f, -0.015f, 1.0f, 0.0f, kMaxRun },
-        { "a whole sample at a chunk's start", 100.0f, 1.0f / 64.0f, 1.0f, 0.0f, kMaxRun },
+        // With the run starting at block sample 2 the delay is whole at samples 64, 128 and 192.
+        { "a whole sample at a chunk's start", 101.0f - 67.0f / 64.0f, 1.0f / 64.0f, 1.0f, 0.0f, kMaxRun },
         { "a run shorter than eight", 77.7f, 0.04f, 0.5f, 0.01f, 5 },
+        { "a run shorter than eight, crossing", 77.7f, 0.4f, 0.5f, 0.01f, 5 },
         { "a run of one", 61.2f, -0.09f, 1.0f, 0.0f, 1 },
         { "a run ending inside a chunk", 250.5f, 0.07f, 1.3f, -0.002f, 131 },
         { "almost still", 300.5f, 1e-9f, 1.0f, 0.0f, kMaxRun },
         { "fast, farther", 40.5f, 3.7f, 1.0f, 0.0f, 200 },
         { "fast, nearer", 1500.25f, -2.9f, 1.0f, 0.0f, 131 },
     };
+    // Reads starting at and around either end of the doubled line, whatever the chunk width.
+    for (int32_t writePos = 0; writePos < 64; ++writePos)
+        cases.push_back({ "nearer, reading next to the line's ends", 20.3f, -0.05f, 1.0f, 0.0f, kMaxRun, writePos });
     std::mt19937 rng(11);
     std::uniform_real_distribution<float> uni(-1, 1);
     InputHistory history;
     history.prepare(48000.0, 0.8);
-    const int32_t writePos = history.inputMask - 100; // the run wraps around the ring
     constexpr int base = 4000;
     std::vector<double> line(base + kMaxRun + 8); // line[base + j] is the sample at writePos + j
-    for (size_t k = 0; k < line.size(); ++k)
-    {
-        line[k] = uni(rng);
-        history.write(writePos + (int32_t)k - base, (float)line[k]);
-    }
+    for (auto& x : line)
+        x = uni(rng);
     for (const int lanes : { 0, 8, 16 })
         for (const auto& c : cases)
         {
-            if (lanes > 0 && std::abs(c.step) * (float)lanes >= 1.0f)
+            const float limit = lanes == 16 ? InputHistory::kLaneGlideLimit<Lanes16>
+                                            : InputHistory::kLaneGlideLimit<Lanes>;
+            if (lanes > 0 && std::abs(c.step) >= limit)
                 continue;
+            const int32_t writePos = c.writePos >= 0 ? c.writePos : history.inputMask - 100;
+            for (size_t k = 0; k < line.size(); ++k)
+                history.write(writePos + (int32_t)k - base, (float)line[k]);
             SCOPED_TRACE(std::string(c.what) +
-                         (lanes > 0 ? ", choosing lanes of " + std::to_string(lanes) : ", branching"));
+                         (lanes > 0 ? ", choosing lanes of " + std::to_string(lanes) : ", branching") + ", run from " +
+                         std::to_string(writePos));
             const float first = 3.0f; // the run starts at block sample 2
             alignas(64) float out[kMaxRun + 16] {};
             if (lanes == 16)
