@@ -131,9 +131,8 @@ struct InputHistory
         // read of the run inside the doubled line (of any history over kMaxRun + 2 * margin samples).
         constexpr int32_t margin = kMaxRun / 8 + 2;
         const float* line = inputLine.data() + ((writePos - (int32_t)lowest - 1 - margin) & inputMask) + margin;
-        const V above = splatLanes<V>(d0 - lowest), step = splatLanes<V>(dStep), gain0 = splatLanes<V>(g0),
-                gainStep = splatLanes<V>(gStep);
-        V t = splatLanes<V>(first) + ramp;
+        const V above = V {} + (d0 - lowest), step = V {} + dStep, gain0 = V {} + g0, gainStep = V {} + gStep;
+        V t = (V {} + first) + ramp;
         for (int c = 0; c < n; c += width, t += (float)width)
         {
             const V delay = above + t * step;

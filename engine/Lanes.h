@@ -40,16 +40,7 @@ template <class V> inline QX_ALWAYS_INLINE V loadLanes(const float* p) noexcept
 
 template <class V> inline QX_ALWAYS_INLINE void storeLanes(float* p, V v) noexcept { std::memcpy(p, &v, sizeof v); }
 
-template <class V> inline QX_ALWAYS_INLINE V splatLanes(float x) noexcept
-{
-    V v;
-    for (int l = 0; l < (int)(sizeof v / sizeof x); ++l)
-        v[l] = x;
-    return v;
-}
-
-// A plain broadcast: adding x to zeros would cost an addition, kept because -0 + 0 is +0.
-inline QX_ALWAYS_INLINE Lanes splat(float x) noexcept { return Lanes { x, x, x, x, x, x, x, x }; }
+inline QX_ALWAYS_INLINE Lanes splat(float x) noexcept { return Lanes {} + x; }
 
 // Lanes from `from` up to, not including, `to` keep their value; the others become zero.
 inline QX_ALWAYS_INLINE Lanes lanesIn(Lanes v, int from, int to) noexcept
