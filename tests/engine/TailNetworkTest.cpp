@@ -125,9 +125,12 @@ TEST(TailNetwork, MatchesTheStraightforwardFormSampleBySample)
     {
         const char* what;
         Settings settings;
+        double preDelayGlide = 0.0; // samples per block, over the first eight blocks
     };
     const Case cases[] = {
         { "Studio, spaced omni pair", {} },
+        { "Studio, the pre-delay growing", {}, 5.0 },
+        { "Studio, the pre-delay shrinking", {}, -20.0 },
         { "Wood Room, XY pair", { { "room", 2 }, { "mics", 1 } } },
         { "Booth, mono cardioid", { { "room", 0 }, { "mics", 2 }, { "pattern", 1 } } },
         { "Warehouse Live at 135 %", { { "room", 4 }, { "surface", 2 }, { "size", 135 } } },
@@ -174,18 +177,27 @@ TEST(TailNetwork, MatchesTheStraightforwardFormSampleBySample)
             history.prepare(fs, 0.8);
             const float bandCoef[2] = { (float)ref.c250, (float)ref.c4000 };
             std::vector<float> out1((size_t)samples), out2((size_t)samples);
+            constexpr int glidingBlocks = 8;
+            const double preDelayAtStart = ref.preDelay;
             for (int start = 0; start < samples; start += block)
             {
                 for (int i = 0; i < block; ++i)
                     history.write(history.inputWrite + i, (float)ref.input[(size_t)(start + i)]);
+                if (start / block < glidingBlocks)
+                    tail.preDelayTarget = tail.preDelay + (float)k.preDelayGlide;
                 tail.render(history, history.inputWrite, 0, block, block, bandCoef, fs, &out1[(size_t)start],
                             &out2[(size_t)start]);
+                tail.preDelay = tail.preDelayTarget;
                 history.inputWrite = (history.inputWrite + block) & history.inputMask;
             }
 
             double peak = 0, worst = 0, energy1 = 0, energy2 = 0, cross = 0;
             for (int n = 0; n < samples; ++n)
             {
+                // The pre-delay glides across each of the first blocks, reaching its target on the block's last sample.
+                const int b = std::min(n / block, glidingBlocks);
+                ref.preDelay = preDelayAtStart +
+                               k.preDelayGlide * (b + (b < glidingBlocks ? (n % block + 1.0) / block : 0.0));
                 const auto [r1, r2] = ref.step(n);
                 peak = std::max({ peak, std::abs(r1), std::abs(r2) });
                 worst = std::max({ worst, std::abs(r1 - out1[(size_t)n]), std::abs(r2 - out2[(size_t)n]) });
