@@ -21,16 +21,7 @@ typedef int32_t LaneIndex __attribute__((vector_size(32)));
 typedef float Lanes16 __attribute__((vector_size(64)));
 typedef int32_t LaneIndex16 __attribute__((vector_size(64)));
 
-inline QX_ALWAYS_INLINE Lanes load8(const float* p) noexcept
-{
-    Lanes v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-}
-
-inline QX_ALWAYS_INLINE void store8(float* p, Lanes v) noexcept { std::memcpy(p, &v, sizeof v); }
-
-// Either width.
+// Loads and stores of either width, unaligned.
 template <class V> inline QX_ALWAYS_INLINE V loadLanes(const float* p) noexcept
 {
     V v;
@@ -39,6 +30,10 @@ template <class V> inline QX_ALWAYS_INLINE V loadLanes(const float* p) noexcept
 }
 
 template <class V> inline QX_ALWAYS_INLINE void storeLanes(float* p, V v) noexcept { std::memcpy(p, &v, sizeof v); }
+
+inline QX_ALWAYS_INLINE Lanes load8(const float* p) noexcept { return loadLanes<Lanes>(p); }
+
+inline QX_ALWAYS_INLINE void store8(float* p, Lanes v) noexcept { storeLanes(p, v); }
 
 inline QX_ALWAYS_INLINE Lanes splat(float x) noexcept { return Lanes {} + x; }
 
