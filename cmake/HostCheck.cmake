@@ -1,6 +1,8 @@
 # Loads the built VST3 and LV2 bundles through JUCE's own hosting classes, as a host would.
 juce_add_console_app(qx_host_check PRODUCT_NAME "QX Host Check")
 target_sources(qx_host_check PRIVATE tests/host/HostCheck.cpp)
+# The VST3 interfaces, to switch processing off and on as a host does.
+target_include_directories(qx_host_check SYSTEM PRIVATE "${QX_JUCE_DIR}/modules/juce_audio_processors/format_types/VST3_SDK")
 target_compile_definitions(qx_host_check PRIVATE
     JUCE_PLUGINHOST_VST3=1
     JUCE_PLUGINHOST_LV2=1

@@ -43,6 +43,7 @@ target_sources(QXRoom PRIVATE
     shared/presets/Presets.cpp
     shared/presets/PresetTable.cpp
     shared/presets/ScaledEditor.cpp
+    shared/presets/HostWindow.cpp
     shared/look/Look.cpp
     shared/look/Typeface.cpp
     shared/editor/Editor.cpp

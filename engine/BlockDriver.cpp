@@ -19,7 +19,7 @@ void monoOf(const float* left, const float* right, int n, float* mono)
         std::copy(left, left + n, mono);
     else
         for (int i = 0; i < n; ++i)
-            mono[i] = (left[i] + right[i]) * 0.5f;
+            mono[i] = left[i] * 0.5f + right[i] * 0.5f; // halves first: the sum of two loud samples may overflow
 }
 
 // Hands the mono sum of a block of any length to use(start, mono, length), a run at a time.
@@ -49,14 +49,23 @@ void RoomProcessor::prepareToPlay(double fs, int)
     sampleRate = usableRate(fs);
     input.prepare(sampleRate, 0.8);
     tail.prepare(sampleRate);
-    early.reset();
-    colouring.reset();
     bandCoef[0] = (float)(1.0 - std::exp(-kTwoPi * 250.0 / sampleRate));
     bandCoef[1] = (float)(1.0 - std::exp(-kTwoPi * 4000.0 / sampleRate));
+    reset();
+}
+
+// A host's stop, seek or the start of an export: nothing of the last playback may sound in the next.
+void RoomProcessor::reset()
+{
+    input.clear();
+    tail.clear();
+    early.reset();
+    colouring.reset();
     crush.reset();
     firstBlock = true;
     idle = false;
     inputQuietFor = roomQuietFor = 0;
+    outputMeterDb.store(-100.0f);
 }
 
 void RoomProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)

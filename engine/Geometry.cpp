@@ -5,9 +5,6 @@
 
 namespace
 {
-// A choice's index: truncated toward zero, clamped to the table.
-int truncated(float v, int lo, int hi) { return v >= (float)lo ? (v <= (float)hi ? (int)v : hi) : lo; }
-
 // Keeps an object 0.3 m from the walls on an axis of length extent.
 float placed(float fraction, float extent)
 {

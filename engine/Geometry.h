@@ -28,6 +28,9 @@ struct RoomGeometry
 // an XY pair and a dynamic microphone are always cardioid. The engine and the panel's enable rule share it.
 inline bool patternMatters(int micMode, int micType) { return micMode != 1 && micType != 2; }
 
+// A choice's index: truncated toward zero, clamped to the table (a NaN reads as the lowest).
+inline int truncated(float v, int lo, int hi) { return v >= (float)lo ? (v <= (float)hi ? (int)v : hi) : lo; }
+
 namespace acoustics
 {
 constexpr float kSpeedOfSound = 343.0f;

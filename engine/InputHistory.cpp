@@ -14,7 +14,7 @@ void InputHistory::prepare(double fs, double seconds)
     const int32_t size = powerOfTwoFor(fs, seconds);
     inputLine.assign((size_t)size * 2, 0.0f);
     inputMask = size - 1;
-    inputWrite = 0;
+    clear();
 }
 
 void InputHistory::readRun(int32_t writePos, float delay, float step, float first, int n, float* out) const noexcept

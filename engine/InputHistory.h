@@ -19,6 +19,12 @@ struct InputHistory
     int32_t inputWrite = 0;
 
     void prepare(double fs, double seconds);
+    // Silence, keeping the memory.
+    void clear() noexcept
+    {
+        std::fill(inputLine.begin(), inputLine.end(), 0.0f);
+        inputWrite = 0;
+    }
 
     void write(int32_t pos, float x) noexcept
     {

@@ -40,29 +40,36 @@ void Tail::prepare(double fs)
     const int32_t lineSize = powerOfTwoFor(fs, 0.12);
     fdnLine.assign((size_t)lineSize * kLines, 0.0f);
     fdnMask = lineSize - 1;
-    fdnWrite = 0;
 
     const int32_t diffSize = powerOfTwoFor(fs, 0.05);
     for (auto& d : diffuser)
         d.assign((size_t)diffSize, 0.0f);
     diffuserMask = diffSize - 1;
-    diffuserWrite = 0;
-
-    std::fill(std::begin(fdnLength), std::end(fdnLength), 0);
-    for (auto& s : fdnBandState)
-        std::fill(std::begin(s), std::end(s), 0.0f);
-    std::fill(std::begin(interpState), std::end(interpState), 0.0f);
-    tailFade = 1.0f;
-    tailFadeState = 0;
 
     modDepth = (float)(kModDepthSeconds * fs);
     // A whole number of 2^-40 cycles: every step of the phase is then exact, and skipping n samples in one
     // step lands where n single steps would.
     modRate = std::round(kModRateHz / fs * 0x1p40) * 0x1p-40;
+    wide = wideAvailable();
+    clear();
+}
+
+void Tail::clear() noexcept
+{
+    std::fill(fdnLine.begin(), fdnLine.end(), 0.0f);
+    fdnWrite = 0;
+    for (auto& d : diffuser)
+        std::fill(d.begin(), d.end(), 0.0f);
+    diffuserWrite = 0;
+    std::fill(std::begin(fdnLength), std::end(fdnLength), 0);
+    for (auto& s : fdnBandState)
+        std::fill(std::begin(s), std::end(s), 0.0f);
+    std::fill(std::begin(interpState), std::end(interpState), 0.0f);
+    std::fill(std::begin(interpPrevious), std::end(interpPrevious), 0.0f);
+    tailFade = 1.0f;
+    tailFadeState = 0;
     modPhase = 0;
     modWhole = 0;
-    std::fill(std::begin(interpPrevious), std::end(interpPrevious), 0.0f);
-    wide = wideAvailable();
 }
 
 void Tail::structure(const RoomGeometry& g, double fs, bool firstBlock) noexcept
@@ -84,7 +91,8 @@ void Tail::structure(const RoomGeometry& g, double fs, bool firstBlock) noexcept
     for (int k = 0; k < 4; ++k)
     {
         const auto n = (int32_t)(f * base[k] * fs);
-        diffuserLength[k] = n < 2 ? 2 : std::min(n, diffuserMask - 1);
+        // At most half the ring, which diffuse() relies on: a run's reads and writes never overlap.
+        diffuserLength[k] = n < 2 ? 2 : std::min(n, (diffuserMask + 1) / 2);
     }
 
     if (firstBlock)
@@ -336,7 +344,8 @@ inline QX_ALWAYS_INLINE void Tail::renderBody(const InputHistory& history, int32
 void Tail::diffuse(int k, float* x, int n) noexcept
 {
     // An all-pass of length L reads only what was written at least L samples ago, so runs of up to L
-    // samples (split where the ring wraps) have no dependency inside them.
+    // samples (split where the ring wraps) have no dependency inside them. With L at most half the ring
+    // (structure() keeps it so) a run's reads and writes never share a sample, as __restrict promises.
     float* line = diffuser[k].data();
     const int32_t length = diffuserLength[k], size = diffuserMask + 1;
     for (int i = 0; i < n;)

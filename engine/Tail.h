@@ -49,6 +49,8 @@ struct Tail
     bool wide = false;
 
     void prepare(double fs);
+    // Silence in every line, diffuser and filter, as just prepared, keeping the memory.
+    void clear() noexcept;
     void structure(const RoomGeometry& g, double fs, bool firstBlock) noexcept;
     void decayGains(const RoomGeometry& g, double fs) noexcept;
     void onset(const RoomGeometry& g, double fs, float earlyTime, float directDelay, float alignShift,

@@ -4,6 +4,8 @@
 #include "shared/presets/Presets.h"
 #include "shared/presets/ScaledEditor.h"
 
+#include <cstring>
+
 RoomProcessor::RoomProcessor()
     : juce::AudioProcessor(BusesProperties()
                                .withInput("Input", juce::AudioChannelSet::stereo(), true)
@@ -21,7 +23,15 @@ RoomProcessor::RoomProcessor()
 RoomProcessor::~RoomProcessor()
 {
     // A later instance at the same address must not show this one's preset.
-    qx::presetIndexMap().erase(static_cast<juce::AudioProcessor*>(this));
+    qx::presetIndexMap().forget(static_cast<juce::AudioProcessor*>(this));
+}
+
+float RoomProcessor::valueOf(const char* id) const noexcept
+{
+    for (size_t i = 0; i < plain.size(); ++i)
+        if (std::strcmp(kIds[i], id) == 0)
+            return value((Param)i);
+    return 0.0f;
 }
 
 const juce::String RoomProcessor::getName() const { return "QX Room"; }

@@ -56,6 +56,7 @@ public:
     const juce::String getName() const override;
     void prepareToPlay(double sampleRate, int maximumBlockSize) override;
     void releaseResources() override;
+    void reset() override;
     void processBlock(juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
     using juce::AudioProcessor::processBlock;
     double getTailLengthSeconds() const override;
@@ -79,6 +80,11 @@ public:
         float earlyTime, earlyEnergy[2], reverbEnergy, lateSend, wetNorm;
     };
     Levels levels() const noexcept;
+
+    // A parameter as the engine reads it, for every other reader (the editor, the room view): a non-finite
+    // value from a host reads as the default, a choice is truncated and clamped to its items.
+    float valueOf(const char* id) const noexcept;
+    int choiceOf(const char* id, int lo, int hi) const noexcept { return truncated(valueOf(id), lo, hi); }
 
     static juce::AudioProcessorValueTreeState::ParameterLayout layout();
     static const RoomDef& room(int index);

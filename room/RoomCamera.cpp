@@ -44,11 +44,16 @@ juce::Point<float> RoomCamera::project(juce::Point<float> floor, float z) const
 
 std::optional<juce::Point<float>> RoomCamera::floorAt(juce::Point<float> screen) const
 {
+    if (!(focal > 0.0f)) // a view too small to have a focal length
+        return std::nullopt;
     const float py = std::max(horizonY + 4.0f, std::min(screen.y, viewArea.getBottom() - 4.0f));
     const float r = (py - horizonY) / focal;
-    if (!(r >= 0.01f)) // also a view too small to have a focal length
+    if (!(r >= 0.01f))
         return std::nullopt;
     const float depth = eye / r;
     const float a = (screen.x - cx) / focal;
-    return pos + (fwd + right * a) * depth;
+    const auto floor = pos + (fwd + right * a) * depth;
+    if (!std::isfinite(floor.x) || !std::isfinite(floor.y))
+        return std::nullopt;
+    return floor;
 }

@@ -20,11 +20,10 @@ std::unique_ptr<qx::Editor> makeRoomPanel(RoomProcessor& processor)
         crush->knob->repaint();
     }
 
-    auto& tree = processor.tree;
     panel->enableWhen.push_back({ "pattern",
-                                  [&tree] {
-                                      return patternMatters((int)tree.getRawParameterValue("mics")->load(),
-                                                            (int)tree.getRawParameterValue("mictype")->load());
+                                  [&processor] {
+                                      return patternMatters(processor.choiceOf("mics", 0, 2),
+                                                            processor.choiceOf("mictype", 0, 2));
                                   },
                                   -1 });
     return panel;

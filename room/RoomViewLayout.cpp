@@ -29,12 +29,7 @@ juce::Image RoomView::picture(const char* name) const
     return data != nullptr && size > 0 ? juce::ImageCache::getFromMemory(data, size) : juce::Image();
 }
 
-int RoomView::choice(const char* id, int lo, int hi) const
-{
-    const auto* raw = proc.tree.getRawParameterValue(id);
-    const float v = raw != nullptr ? raw->load() : 0.0f;
-    return v >= (float)lo ? (v <= (float)hi ? (int)v : hi) : lo;
-}
+int RoomView::choice(const char* id, int lo, int hi) const { return proc.choiceOf(id, lo, hi); }
 
 const char* RoomView::sourcePicture() const
 {

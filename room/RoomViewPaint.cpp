@@ -108,6 +108,8 @@ void RoomView::paintBackground(juce::Graphics& g, const Geo& geo, const Cam& c)
             const int w = juce::roundToInt(area.getWidth() * scale), h = juce::roundToInt(area.getHeight() * scale);
             roomScaled = juce::Image(juce::Image::RGB, std::max(w, 1), std::max(h, 1), true);
             juce::Graphics sg(roomScaled);
+            // A view taller than the picture shows the window's background above and below it.
+            sg.fillAll(juce::Colour(qx::kBg));
             sg.addTransform(juce::AffineTransform::scale(scale));
             sg.setImageResamplingQuality(juce::Graphics::highResamplingQuality);
             sg.drawImage(roomImage, c.img - area.getPosition(), juce::RectanglePlacement::stretchToFit);
@@ -338,7 +340,7 @@ void RoomView::paintHeader(juce::Graphics& g, const Geo& geo, const Cam& c)
     g.drawText(roomText(geo), hd, juce::Justification::centredLeft, true);
     g.setColour(juce::Colour(qx::kCyan));
     g.drawText(micText(geo), hd, juce::Justification::centredRight, true);
-    if (proc.tree.getRawParameterValue("bypass")->load() > 0.5f)
+    if (proc.valueOf("bypass") > 0.5f)
     {
         g.setColour(juce::Colour(qx::kBlue));
         g.drawText("BYPASS", hd.translated(0.0f, 22.0f), juce::Justification::centred, true);

@@ -11,10 +11,35 @@ const std::vector<Preset>& presetsFor(const juce::String& pluginName)
     return none;
 }
 
-std::map<const void*, int>& presetIndexMap()
+int PresetIndexMap::indexOf(const void* processor) const
 {
-    static std::map<const void*, int> indices;
-    return indices;
+    const std::lock_guard<std::mutex> held(lock);
+    const auto it = indices.find(processor);
+    return it != indices.end() ? it->second : -1;
+}
+
+void PresetIndexMap::set(const void* processor, int index)
+{
+    const std::lock_guard<std::mutex> held(lock);
+    indices[processor] = index;
+}
+
+void PresetIndexMap::forget(const void* processor)
+{
+    const std::lock_guard<std::mutex> held(lock);
+    indices.erase(processor);
+}
+
+bool PresetIndexMap::holds(const void* processor) const
+{
+    const std::lock_guard<std::mutex> held(lock);
+    return indices.count(processor) != 0;
+}
+
+PresetIndexMap& presetIndexMap()
+{
+    static PresetIndexMap map;
+    return map;
 }
 
 bool presetKeeps(const juce::String& pluginName, const juce::String& paramID)

@@ -4,6 +4,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <map>
+#include <mutex>
 #include <vector>
 
 namespace qx
@@ -30,8 +31,22 @@ struct PluginPresets
 const std::vector<PluginPresets>& allPresets();
 const std::vector<Preset>& presetsFor(const juce::String& pluginName);
 
-// -1 none chosen yet, 0 "Default", k >= 1 entry k - 1 of the bank (headers counted).
-std::map<const void*, int>& presetIndexMap();
+// The preset index of each processor: -1 none chosen yet, 0 "Default", k >= 1 entry k - 1 of the bank
+// (headers counted). Safe from any thread: hosts may destroy a processor off the message thread while
+// another instance's editor reads its own index.
+class PresetIndexMap
+{
+public:
+    int indexOf(const void* processor) const;
+    void set(const void* processor, int index);
+    void forget(const void* processor);
+    bool holds(const void* processor) const;
+
+private:
+    mutable std::mutex lock;
+    std::map<const void*, int> indices;
+};
+PresetIndexMap& presetIndexMap();
 
 bool presetKeeps(const juce::String& pluginName, const juce::String& paramID);
 void applyPreset(juce::AudioProcessor& processor, int index, bool resetOthers);

@@ -1,7 +1,11 @@
 #include "shared/presets/ScaledEditor.h"
 
 #include "shared/look/Palette.h"
+#include "shared/presets/HostWindow.h"
 #include "shared/presets/Presets.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace qx
 {
@@ -31,6 +35,16 @@ float ScaledEditor::scaleFromText(const juce::String& text)
     return percent == 85 ? 0.85f : percent == 75 ? 0.75f : 1.0f;
 }
 
+float ScaledEditor::scaleThatFits(float remembered, int contentHeight, int usableHeight)
+{
+    if (usableHeight <= 0)
+        return remembered;
+    for (const float s : { 1.0f, 0.85f, 0.75f })
+        if (s <= remembered && juce::roundToInt((float)contentHeight * s) + kBarHeight + kHostChrome <= usableHeight)
+            return s;
+    return 0.75f;
+}
+
 ScaledEditor::ScaledEditor(juce::AudioProcessor& owner, juce::AudioProcessorEditor* editor)
     : juce::AudioProcessorEditor(owner), content(editor)
 {
@@ -56,47 +70,82 @@ ScaledEditor::ScaledEditor(juce::AudioProcessor& owner, juce::AudioProcessorEdit
     nextButton.onClick = [this] { stepPreset(+1); };
 
     updatePresetText();
-    scale = scaleFromText(uiScaleFile().loadFileAsString());
+    // A screen too short for the remembered size opens smaller, without changing what the user chose.
+    const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
+    scale = scaleThatFits(scaleFromText(uiScaleFile().loadFileAsString()), content->getHeight(),
+                          display != nullptr ? display->userArea.getHeight() : 0);
     apply();
-    resized();
+    startTimer(500);
 }
 
-ScaledEditor::~ScaledEditor() = default;
+ScaledEditor::~ScaledEditor() { stopTimer(); }
 
 void ScaledEditor::apply()
 {
     applying = true;
     const int w = content->getWidth(), h = content->getHeight();
     content->setTopLeftPosition(0, 0);
-    content->setTransform(juce::AffineTransform::scale(scale).translated(0.0f, (float)kBarHeight));
+    contentSize = content->getLocalBounds();
     scaleButton.setButtonText(juce::String(juce::roundToInt(scale * 100.0f)) + "%");
+    // The host may answer with another size (now or later): resized() fits the content to whatever comes.
     setSize(juce::roundToInt((float)w * scale), juce::roundToInt((float)h * scale) + kBarHeight);
+    announceSizeToHost(*this);
+    layOut();
     for (auto* b : { &scaleButton, &presetButton, &prevButton, &nextButton })
         b->toFront(false);
     applying = false;
 }
 
+void ScaledEditor::timerCallback()
+{
+    const auto visible = shownAreaOf(*this);
+    if (visible && !visible->isEmpty() &&
+        (visible->getWidth() + 1 < getWidth() || visible->getHeight() + 1 < getHeight()))
+        setSize(visible->getWidth(), visible->getHeight());
+}
+
+void ScaledEditor::layOut()
+{
+    const int w = content->getWidth(), h = content->getHeight();
+    const int W = getWidth(), H = getHeight();
+    float s = scale;
+    if (W != juce::roundToInt((float)w * scale) || H != juce::roundToInt((float)h * scale) + kBarHeight)
+    {
+        const float fit = std::min((float)W / (float)w, (float)(H - kBarHeight) / (float)h);
+        s = std::isfinite(fit) ? juce::jlimit(kMinShown, kMaxShown, fit) : scale;
+    }
+    shown = s;
+    const int drawnWidth = juce::roundToInt((float)w * s);
+    bar = { std::max(0, (W - drawnWidth) / 2), 0, std::min(W, drawnWidth), kBarHeight };
+    content->setTransform(juce::AffineTransform::scale(s).translated((float)bar.getX(), (float)kBarHeight));
+
+    const int x = bar.getX(), bw = bar.getWidth();
+    const int a = bw < 274 ? 90 : bw < 394 ? bw - 184 : 210;
+    prevButton.setBounds(x + 6, 4, 20, 18);
+    presetButton.setBounds(x + 28, 4, a, 18);
+    nextButton.setBounds(x + 28 + a + 2, 4, 20, 18);
+    scaleButton.setBounds(x + bw - 50, 4, 44, 18);
+    repaint();
+}
+
 void ScaledEditor::childBoundsChanged(juce::Component* child)
 {
-    if (child == content.get() && !applying)
+    // Only a new natural size of the content asks for a new window; its transform changing does not.
+    if (child == content.get() && !applying && content->getLocalBounds() != contentSize)
         apply();
 }
 
 void ScaledEditor::resized()
 {
-    const int W = getWidth();
-    const int a = W < 274 ? 90 : W < 394 ? W - 184 : 210;
-    prevButton.setBounds(6, 4, 20, 18);
-    presetButton.setBounds(28, 4, a, 18);
-    nextButton.setBounds(28 + a + 2, 4, 20, 18);
-    scaleButton.setBounds(W - 50, 4, 44, 18);
+    if (!applying)
+        layOut();
 }
 
 void ScaledEditor::paint(juce::Graphics& g)
 {
     g.fillAll(juce::Colour(kBg));
     g.setColour(withAlpha(kCream, 0x0f));
-    g.fillRect(0, 25, getWidth(), 1);
+    g.fillRect(bar.getX(), 25, bar.getWidth(), 1);
 }
 
 void ScaledEditor::cycleScale()
@@ -109,12 +158,7 @@ void ScaledEditor::cycleScale()
     apply();
 }
 
-int ScaledEditor::currentIndex() const
-{
-    const auto& map = presetIndexMap();
-    const auto it = map.find(&processor);
-    return it != map.end() ? it->second : -1;
-}
+int ScaledEditor::currentIndex() const { return presetIndexMap().indexOf(&processor); }
 
 void ScaledEditor::updatePresetText()
 {
@@ -176,16 +220,14 @@ void ScaledEditor::showPresetMenu()
 
 void ScaledEditor::choosePreset(int index)
 {
-    presetIndexMap()[&processor] = index;
+    presetIndexMap().set(&processor, index);
     applyPreset(processor, index, true);
     updatePresetText();
     // Set once more a moment later (a second reset only for "Default"), unless another choice came since.
     juce::Timer::callAfterDelay(350, [safe = juce::Component::SafePointer<ScaledEditor>(this), index] {
         if (safe == nullptr)
             return;
-        const auto& map = presetIndexMap();
-        const auto it = map.find(&safe->processor);
-        if (it != map.end() && it->second == index)
+        if (presetIndexMap().indexOf(&safe->processor) == index)
             applyPreset(safe->processor, index, index == 0);
     });
 }

@@ -10,10 +10,14 @@ namespace qx
 // "window-size.txt" in the family's folder of the user's application data: "100", "85" or "75".
 juce::File uiScaleFile();
 
-class ScaledEditor : public juce::AudioProcessorEditor
+class ScaledEditor : public juce::AudioProcessorEditor, private juce::Timer
 {
 public:
     static constexpr int kBarHeight = 26;
+    // Room a host's own title bar and toolbar take above the editor, when choosing the first size.
+    static constexpr int kHostChrome = 64;
+    // A host may give any size: the content is drawn no smaller or larger than these.
+    static constexpr float kMinShown = 0.25f, kMaxShown = 3.0f;
 
     // Takes ownership of the editor.
     ScaledEditor(juce::AudioProcessor& owner, juce::AudioProcessorEditor* editor);
@@ -31,6 +35,9 @@ public:
 
     // The scale a window-size file's text asks for: its leading digits as percent, 85 or 75, else 1.
     static float scaleFromText(const juce::String& text);
+    // The largest of the remembered scale, 85 and 75 % whose window fits a screen of that usable height
+    // (75 % when none does; the remembered one when the height is unknown).
+    static float scaleThatFits(float remembered, int contentHeight, int usableHeight);
 
     void paint(juce::Graphics&) override;
     void resized() override;
@@ -40,12 +47,21 @@ public:
     std::unique_ptr<juce::AudioProcessorEditor> content;
     juce::TextButton scaleButton;
     float scale = 1.0f;
+    // What the host actually gave: the content drawn at `shown`, centred under a bar of its width.
+    float shown = 1.0f;
+    juce::Rectangle<int> bar;
+    juce::Rectangle<int> contentSize; // the content's own size when last applied
     bool applying = false;
     // Shows the buttons' tooltips in hosts that have no tooltip window of their own.
     juce::TooltipWindow tooltips { this };
 
 private:
     int currentIndex() const;
+    // Some hosts clip the editor's window without telling it (a host window capped below the editor's
+    // height): what is shown is then the size to fit into.
+    void timerCallback() override;
+    // Fits the content into the size the shell has, whether it asked for it or a host chose it.
+    void layOut();
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(ScaledEditor)
 };

@@ -147,22 +147,33 @@ TEST(BlockDriver, MeterJumpsUpAndFallsOneAndAHalfDecibelsPerBlock)
     EXPECT_FLOAT_EQ(std::max(0.0f, rig->outputMeterDb.load() + 60.0f), 0.0f);
 }
 
-TEST(BlockDriver, FirstBlockAfterPrepareStartsAtItsTargets)
+TEST(BlockDriver, FirstBlockAfterPrepareOrAHostResetStartsAtItsTargets)
 {
-    // One processor is left at another setting, then moved and re-prepared: it must render exactly what a
-    // fresh processor at the new setting renders, with no glide and no tail fade.
-    Rig fresh, moved;
-    moved.set("room", 0);
-    moved.set("sx", 0.1f);
-    moved.set("crush", 40);
-    auto warm = noise(20000, 9);
-    moved.render(warm);
-    moved.set("room", 1);
-    moved.set("sx", 0.5f);
-    moved.set("crush", 0);
-    moved->prepareToPlay(48000, 512);
-    const auto a = fresh.impulseResponse(0.5), b = moved.impulseResponse(0.5);
-    EXPECT_TRUE(identical(a, b));
+    // One processor is left at another setting, then moved and re-prepared, or reset as a host does on a
+    // stop, a seek or before an export: it must render exactly what a fresh processor at the new setting
+    // renders, with nothing of the old tail, no glide and no tail fade.
+    Rig fresh;
+    const auto a = fresh.impulseResponse(0.5);
+    for (const bool hostReset : { false, true })
+    {
+        SCOPED_TRACE(hostReset ? "reset" : "prepare");
+        Rig moved;
+        moved.set("room", 0);
+        moved.set("sx", 0.1f);
+        moved.set("crush", 40);
+        auto warm = noise(20000, 9);
+        moved.render(warm);
+        EXPECT_GT(moved->outputMeterDb.load(), -60.0f);
+        moved.set("room", 1);
+        moved.set("sx", 0.5f);
+        moved.set("crush", 0);
+        if (hostReset)
+            moved->reset();
+        else
+            moved->prepareToPlay(48000, 512);
+        EXPECT_EQ(moved->outputMeterDb.load(), -100.0f);
+        EXPECT_TRUE(identical(a, moved.impulseResponse(0.5)));
+    }
 
     // The direct sound arrives at its true travel time (8.4 ms), not from a glide.
     int first = 0;
@@ -190,6 +201,23 @@ TEST(BlockDriver, NonFiniteInputIsHeardAsSilence)
     clean.render(d);
     EXPECT_TRUE(identical(c, d));
     EXPECT_GT(measure::rms(c.getReadPointer(0), 48000), 0.01f);
+}
+
+// The loudest finite samples a host can send, on both channels at once: their mono sum must not become
+// infinite and poison the room for good.
+TEST(BlockDriver, TheLoudestFiniteInputLeavesTheRoomFinite)
+{
+    Rig rig;
+    auto loud = noise(512, 12);
+    for (int i = 100; i < 110; ++i)
+        for (int ch = 0; ch < 2; ++ch)
+            loud.setSample(ch, i, std::numeric_limits<float>::max());
+    rig.render(loud);
+    auto after = noise(96000, 13);
+    rig.render(after);
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 48000; i < 96000; ++i)
+            ASSERT_TRUE(std::isfinite(after.getSample(ch, i))) << ch << ", " << i;
 }
 
 TEST(BlockDriver, EveryHostRateAndBlockSizeRendersFiniteBoundedAudio)

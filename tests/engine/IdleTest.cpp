@@ -74,10 +74,18 @@ TEST(Idle, WakingUpSoundsAsIfTheRoomHadRunAllAlong)
             }
         }
         EXPECT_GT(idleBlocks, 0) << "the room never went idle";
-        float worst = 0;
+        // Every sample above -200 dBFS comes out bit for bit; below that the paused room may leave out dust
+        // of at most -300 dBFS that the running room still carried.
+        float worst = 0, worstAudible = 0;
         for (int c = 0; c < 2; ++c)
             for (int i = 0; i < input.getNumSamples(); ++i)
-                worst = std::max(worst, std::abs(out[0].getSample(c, i) - out[1].getSample(c, i)));
-        EXPECT_LT(worst, 1e-7f); // -140 dBFS
+            {
+                const float d = std::abs(out[0].getSample(c, i) - out[1].getSample(c, i));
+                worst = std::max(worst, d);
+                if (std::abs(out[1].getSample(c, i)) > 1e-10f)
+                    worstAudible = std::max(worstAudible, d);
+            }
+        EXPECT_EQ(worstAudible, 0.0f);
+        EXPECT_LE(worst, 1e-15f);
     }
 }

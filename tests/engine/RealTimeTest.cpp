@@ -144,3 +144,45 @@ TEST(RealTime, AutomatingEverythingNeitherAllocatesNorLocks)
     EXPECT_EQ(allocations.load(), 5);
     EXPECT_EQ(locks.load(), 1);
 }
+
+// The idle path: sound, silence long enough for the room to go idle, sound again to wake it, and a host's
+// reset in between, all under the same watch.
+TEST(RealTime, GoingIdleWakingAndAHostResetNeitherAllocateNorLock)
+{
+    Rig rig(48000, 256);
+    juce::AudioBuffer<float> buffer(2, 256);
+    juce::MidiBuffer midi;
+    juce::Random random(5);
+    auto block = [&](bool sound) {
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < 256; ++i)
+                buffer.setSample(ch, i, sound ? random.nextFloat() - 0.5f : 0.0f);
+        Watch watch;
+        rig->processBlock(buffer, midi);
+    };
+    for (int i = 0; i < 50; ++i) // first blocks, outside the watch
+        block(true);
+
+    allocations = 0;
+    locks = 0;
+    for (int i = 0; i < 200; ++i)
+        block(true);
+    int silent = 0;
+    for (; silent < 48000 * 30 / 256 && !rig->isIdle(); ++silent)
+        block(false);
+    ASSERT_TRUE(rig->isIdle()) << "the room never went idle";
+    for (int i = 0; i < 100; ++i)
+        block(false);
+    block(true);
+    EXPECT_FALSE(rig->isIdle());
+    for (int i = 0; i < 100; ++i)
+        block(true);
+    {
+        Watch watch;
+        rig->reset();
+    }
+    for (int i = 0; i < 100; ++i)
+        block(i < 50);
+    EXPECT_EQ(allocations.load(), 0);
+    EXPECT_EQ(locks.load(), 0);
+}

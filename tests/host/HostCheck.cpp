@@ -3,6 +3,8 @@
 #include "../ParameterContract.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
+#include <pluginterfaces/vst/ivstaudioprocessor.h>
+#include <pluginterfaces/vst/ivstcomponent.h>
 
 #include <gtest/gtest.h>
 
@@ -196,6 +198,50 @@ TEST_P(Host, RendersFiniteStereo)
             }
     }
     EXPECT_GT(energy, 0.0f);
+    plugin->releaseResources();
+}
+
+// A host that stops (turns processing off) and starts again, as on a stop, a seek or before an export:
+// nothing of what played before may sound after.
+TEST_P(Host, ProcessingTurnedOffAndOnForgetsTheOldTail)
+{
+    if (!GetParam().negotiatesLayoutsAndTail)
+        GTEST_SKIP() << "only VST3 has a processing switch apart from preparing";
+    auto plugin = loadPrepared();
+    ASSERT_NE(plugin, nullptr);
+    juce::Random noise(7);
+    for (int b = 0; b < 40; ++b)
+    {
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < 512; ++i)
+                buffer.setSample(ch, i, noise.nextFloat() - 0.5f);
+        plugin->processBlock(buffer, midi);
+    }
+    struct : juce::ExtensionsVisitor
+    {
+        void visitVST3Client(const VST3Client& client) override
+        {
+            component = static_cast<Steinberg::Vst::IComponent*>(client.getIComponentPtr());
+        }
+        Steinberg::Vst::IComponent* component = nullptr;
+    } visitor;
+    plugin->getExtensions(visitor);
+    auto* component = visitor.component;
+    ASSERT_NE(component, nullptr);
+    Steinberg::Vst::IAudioProcessor* processing = nullptr;
+    ASSERT_EQ(component->queryInterface(Steinberg::Vst::IAudioProcessor::iid, (void**)&processing),
+              Steinberg::kResultOk);
+    EXPECT_EQ(processing->setProcessing(false), Steinberg::kResultTrue);
+    EXPECT_EQ(processing->setProcessing(true), Steinberg::kResultTrue);
+    processing->release();
+
+    for (int b = 0; b < 20; ++b)
+    {
+        SCOPED_TRACE(b);
+        buffer.clear();
+        plugin->processBlock(buffer, midi);
+        EXPECT_EQ(buffer.getMagnitude(0, 512), 0.0f);
+    }
     plugin->releaseResources();
 }
 

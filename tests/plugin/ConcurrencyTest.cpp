@@ -1,6 +1,7 @@
 // The audio thread renders while the message thread changes everything a user and a host can change.
 #include "Fixture.h"
 #include "shared/presets/Presets.h"
+#include "shared/presets/ScaledEditor.h"
 
 #include <gtest/gtest.h>
 
@@ -52,4 +53,47 @@ TEST(Concurrency, AudioThreadRendersWhilePresetsStatesAndAutomationArrive)
     EXPECT_TRUE(finite.load());
     EXPECT_GT(blocks.load(), 100);
     EXPECT_GT(rounds, 50);
+}
+
+// Hosts may destroy a processor on a thread of their own while another instance's editor steps presets on
+// the message thread: both reach the per-processor preset index at once.
+TEST(Concurrency, ProcessorsDestroyedOffTheMessageThreadWhileAnEditorStepsPresets)
+{
+    RoomProcessor shown;
+    std::unique_ptr<juce::AudioProcessorEditor> editor(shown.createEditor());
+    auto* shell = dynamic_cast<qx::ScaledEditor*>(editor.get());
+    ASSERT_NE(shell, nullptr);
+
+    std::vector<std::unique_ptr<RoomProcessor>> others;
+    for (int i = 0; i < 24; ++i)
+    {
+        others.push_back(std::make_unique<RoomProcessor>());
+        qx::presetIndexMap().set(others.back().get(), i % 5);
+    }
+    std::atomic<bool> done { false };
+    std::thread host([&] {
+        // Destroying each processor forgets its index; the churn of other entries keeps the map rebalancing.
+        int churn = 0;
+        for (auto& p : others)
+        {
+            for (int i = 0; i < 2000; ++i, ++churn)
+            {
+                qx::presetIndexMap().set(reinterpret_cast<const void*>((uintptr_t)(churn % 512 + 1) * 64), i);
+                qx::presetIndexMap().forget(reinterpret_cast<const void*>((uintptr_t)((churn + 256) % 512 + 1) * 64));
+            }
+            p.reset();
+        }
+        done = true;
+    });
+    int steps = 0;
+    while (!done || steps < 50)
+    {
+        shell->stepPreset(steps % 3 == 0 ? -1 : +1);
+        ++steps;
+    }
+    host.join();
+    for (int k = 0; k <= 512; ++k)
+        qx::presetIndexMap().forget(reinterpret_cast<const void*>((uintptr_t)k * 64));
+    EXPECT_GE(qx::presetIndexMap().indexOf(&shown), 0);
+    EXPECT_EQ(shell->presetButton.getButtonText().isEmpty(), false);
 }

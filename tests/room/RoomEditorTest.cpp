@@ -338,22 +338,86 @@ TEST(RoomView, BadValuesAndSizesPaintAndDragSafely)
             }
         }
 
-    // No size at all, and a sliver.
+    // No size at all, and a sliver: a host shrinks the window in the middle of a drag of the source, in the
+    // picture and in the plan.
     for (const auto& size : { juce::Point<int>(0, 0), juce::Point<int>(3, 900) })
+        for (const bool inPlan : { false, true })
+        {
+            SCOPED_TRACE(juce::String(size.x) + "x" + juce::String(size.y) + (inPlan ? " plan" : " picture"));
+            Rig rig;
+            GestureLog log(*rig);
+            RoomView view(*rig);
+            view.setSize(884, 400);
+            const auto g0 = rig->geo();
+            const auto c0 = view.cam(g0);
+            const auto start = inPlan ? view.plan(g0, c0).at({ g0.srcX, g0.srcY })
+                                      : view.sourceRect(g0, c0).getCentre();
+            view.mouseDown(mouseAt(view, start));
+            ASSERT_EQ(view.dragId, RoomView::kSource);
+            view.setSize(size.x, size.y);
+            view.timerCallback();
+            juce::Image image(juce::Image::ARGB, 16, 16, true);
+            juce::Graphics g(image);
+            view.paint(g);
+            for (const auto& to :
+                 { juce::Point<float>(2, 300), juce::Point<float>(1, 1), juce::Point<float>(-40, 2000) })
+                view.mouseDrag(mouseAt(view, to));
+            view.mouseUp(mouseAt(view, { 2, 300 }));
+            EXPECT_EQ(log.begins, log.ends);
+            EXPECT_FALSE(log.begins.empty());
+            for (const char* p : positions)
+                EXPECT_TRUE(std::isfinite(rig.get(p)) && rig.get(p) >= 0.0f && rig.get(p) <= 1.0f) << p;
+        }
+}
+
+// A host may send any value. Every reader on the message thread reads a parameter as the engine does: a
+// value that is not a number as the default, one out of range clamped to the nearest item.
+TEST(RoomView, ReadsParametersAsTheEngineDoes)
+{
+    struct Case
     {
+        const char* id;
+        float raw;
+        const char* roomShown; // the header's room
+        bool patternMatters;
+    };
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    for (const auto& k : { Case { "room", nan, "STUDIO", true }, Case { "room", -inf, "STUDIO", true },
+                           Case { "room", 1e9f, "WAREHOUSE", true }, Case { "mictype", 5e9f, "STUDIO", false },
+                           Case { "mictype", nan, "STUDIO", true }, Case { "mics", 3e9f, "STUDIO", true } })
+    {
+        SCOPED_TRACE(juce::String(k.id) + " = " + juce::String(k.raw));
         Rig rig;
-        GestureLog log(*rig);
-        RoomView view(*rig);
-        view.setSize(size.x, size.y);
-        view.timerCallback();
-        juce::Image image(juce::Image::ARGB, 16, 16, true);
-        juce::Graphics g(image);
-        view.paint(g);
-        view.mouseDown(mouseAt(view, { 1, 1 }));
-        view.mouseDrag(mouseAt(view, { 2, 300 }));
-        view.mouseUp(mouseAt(view, { 2, 300 }));
-        EXPECT_EQ(log.begins, log.ends);
-        for (const char* p : positions)
-            EXPECT_TRUE(std::isfinite(rig.get(p))) << p;
+        auto editor = makeRoomEditor(*rig);
+        rig->tree.getRawParameterValue(k.id)->store(k.raw);
+        const auto g = rig->geo();
+        EXPECT_TRUE(editor->view.roomText(g).startsWith(k.roomShown)) << editor->view.roomText(g);
+        const int engineRoom = juce::String(k.roomShown) == "STUDIO" ? 1 : 4;
+        EXPECT_EQ(editor->view.cam(g).horizonY, RoomCamera::make(g, engineRoom, 884, 400).horizonY);
+        bool found = false;
+        for (const auto& rule : editor->panel->enableWhen)
+            if (rule.paramID == "pattern")
+            {
+                found = true;
+                EXPECT_EQ(rule.enabled(), k.patternMatters);
+                EXPECT_EQ(rule.enabled(), !g.cardioid || rig->valueOf("pattern") > 0.5f);
+            }
+        EXPECT_TRUE(found);
     }
+}
+
+// A view of another shape than the plug-in's own (a host decides the editor's size): the photograph fills its
+// width and the rest of the view is the window's background, never black.
+TEST(RoomView, ATallViewShowsTheBackgroundAroundThePhotograph)
+{
+    Rig rig;
+    RoomView view(*rig);
+    view.setSize(400, 600);
+    view.timerCallback();
+    const auto image = snapshot(view);
+    savePicture(image, "room-view-tall.png");
+    const auto c = view.cam(rig->geo());
+    for (const int y : { (int)c.img.getY() - 10, (int)c.img.getBottom() + 10 })
+        EXPECT_TRUE(pixelIs(image, 40, y, qx::kBg)) << y;
+    EXPECT_FALSE(pixelIs(image, 200, (int)c.img.getCentreY(), qx::kBg));
 }

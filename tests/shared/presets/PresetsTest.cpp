@@ -82,13 +82,14 @@ TEST(Presets, EveryPresetNamesRealParametersAndChoices)
 TEST(Presets, IndexMapIsPerProcessor)
 {
     RoomProcessor a, b;
-    EXPECT_EQ(qx::presetIndexMap().count(&a), 0u);
-    qx::presetIndexMap()[&a] = 4;
-    qx::presetIndexMap()[&b] = 13;
-    EXPECT_EQ(qx::presetIndexMap()[&a], 4);
-    EXPECT_EQ(qx::presetIndexMap()[&b], 13);
-    qx::presetIndexMap().erase(&a);
-    qx::presetIndexMap().erase(&b);
+    EXPECT_FALSE(qx::presetIndexMap().holds(&a));
+    EXPECT_EQ(qx::presetIndexMap().indexOf(&a), -1);
+    qx::presetIndexMap().set(&a, 4);
+    qx::presetIndexMap().set(&b, 13);
+    EXPECT_EQ(qx::presetIndexMap().indexOf(&a), 4);
+    EXPECT_EQ(qx::presetIndexMap().indexOf(&b), 13);
+    qx::presetIndexMap().forget(&a);
+    qx::presetIndexMap().forget(&b);
 }
 
 TEST(Presets, KeepRules)

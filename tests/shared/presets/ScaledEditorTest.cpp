@@ -175,7 +175,7 @@ TEST_F(EditorShell, Stepping)
         (k.direction > 0 ? shell.nextButton : shell.prevButton).triggerClick();
         pumpMessages(20);
         EXPECT_EQ(presetText(shell), k.to);
-        EXPECT_EQ(qx::presetIndexMap()[&proc], juce::String(k.to) == "Default" ? 0 : indexOf(k.to));
+        EXPECT_EQ(qx::presetIndexMap().indexOf(&proc), juce::String(k.to) == "Default" ? 0 : indexOf(k.to));
     }
     EXPECT_EQ(indexOf("Aligned Room"), 11);
     EXPECT_EQ(indexOf("Amp in the Room"), 13);
@@ -287,5 +287,80 @@ TEST_F(EditorShell, TheHostReceivesTheShellOverTheRoomEditor)
     const void* address = static_cast<juce::AudioProcessor*>(proc.get());
     editor.reset();
     proc.reset();
-    EXPECT_EQ(qx::presetIndexMap().count(address), 0u);
+    EXPECT_FALSE(qx::presetIndexMap().holds(address));
+}
+
+// A host may give the editor another size than it asked for: smaller (a window capped below the editor's
+// height), larger (maximised) or of another shape. The content keeps its shape at the largest size that
+// fits, centred under a bar as wide as it is, and the rest is the window's background.
+TEST_F(EditorShell, HostChosenSizesFitTheContent)
+{
+    struct Case
+    {
+        int width, height;
+        float shown; // the content's scale
+        int barX, barWidth;
+    };
+    const Case cases[] = {
+        { 884, 970, 1.0f, 0, 884 },               // as asked
+        { 751, 828, 751.0f / 884, 0, 751 },       // the size 85 % asks for, rounded
+        { 884, 778, 752.0f / 944, 90, 704 },      // a host window capped at 800 rows
+        { 1600, 1175, 1149.0f / 944, 262, 1076 }, // maximised
+        { 2000, 400, 374.0f / 944, 825, 350 },    // wide and short
+        { 0, 0, 0.25f, 0, 0 },                    // nothing at all
+        { 3, 900, 0.25f, 0, 3 },                  // a sliver
+        { 100000, 100000, 3.0f, 48674, 2652 },    // absurdly large: no larger than three times
+    };
+    for (const auto& k : cases)
+    {
+        SCOPED_TRACE(juce::String(k.width) + "x" + juce::String(k.height));
+        RoomProcessor proc;
+        qx::ScaledEditor shell(proc, new Plain(proc, 884, 944));
+        shell.setSize(k.width, k.height);
+        EXPECT_EQ(shell.getWidth(), k.width);
+        EXPECT_EQ(shell.getHeight(), k.height);
+        EXPECT_NEAR(shell.shown, k.shown, 1e-4f);
+        EXPECT_EQ(shell.bar, juce::Rectangle<int>(k.barX, 0, k.barWidth, 26));
+        EXPECT_EQ(shell.content->getTransform(),
+                  juce::AffineTransform::scale(shell.shown).translated((float)k.barX, 26.0f));
+        EXPECT_EQ(shell.scaleButton.getRight(), k.barX + k.barWidth - 6);
+        EXPECT_EQ(shell.prevButton.getX(), k.barX + 6);
+        if (k.width >= 884 && k.height <= 1200)
+        {
+            // Everything of the content is inside the window, and around it is the background.
+            EXPECT_TRUE(shell.getLocalBounds().contains(shell.content->getBoundsInParent()));
+            const auto image = snapshot(shell);
+            EXPECT_TRUE(pixelIs(image, 2, k.height - 2, qx::kBg));
+            EXPECT_TRUE(pixelIs(image, k.width - 2, 12, qx::kBg));
+            if (k.barX > 0) // the bar's line stops with the bar
+            {
+                EXPECT_TRUE(pixelIs(image, k.width - 2, 25, qx::kBg));
+            }
+        }
+        // The scale button still cycles and asks for the new size once.
+        shell.scaleButton.triggerClick();
+        pumpMessages(20);
+        EXPECT_EQ(qx::uiScaleFile().loadFileAsString(), "85");
+        EXPECT_EQ(shell.getWidth(), 751);
+        EXPECT_NEAR(shell.shown, 0.85f, 1e-6f);
+        qx::uiScaleFile().deleteFile();
+    }
+}
+
+// A screen too short for the remembered size opens the editor smaller, never larger than remembered.
+TEST_F(EditorShell, FirstOpenFitsTheScreen)
+{
+    struct Case
+    {
+        float remembered;
+        int usableHeight; // 0: unknown
+        float opens;
+    };
+    for (const auto& k : { Case { 1.0f, 1200, 1.0f }, Case { 1.0f, 1034, 1.0f }, Case { 1.0f, 1033, 0.85f },
+                           Case { 1.0f, 892, 0.85f }, Case { 1.0f, 891, 0.75f }, Case { 1.0f, 600, 0.75f },
+                           Case { 0.75f, 1200, 0.75f }, Case { 0.85f, 0, 0.85f } })
+    {
+        SCOPED_TRACE(juce::String(k.remembered) + " on " + juce::String(k.usableHeight));
+        EXPECT_FLOAT_EQ(qx::ScaledEditor::scaleThatFits(k.remembered, 944, k.usableHeight), k.opens);
+    }
 }

@@ -1,0 +1,94 @@
+// The X11 declarations come with JUCE's own windowing classes, so the hint goes through the same
+// connection and lock as everything else JUCE does with the window.
+#define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
+#include "shared/presets/HostWindow.h"
+
+namespace qx
+{
+#if JUCE_LINUX || JUCE_BSD
+namespace
+{
+// The editor's own window inside a host's, with the connection JUCE uses; null where there is none.
+::Display* embedded(juce::Component& editor, juce::ComponentPeer*& peer)
+{
+    peer = editor.getPeer();
+    // A window of JUCE's own (the Standalone app) has no embedding host.
+    if (peer == nullptr || dynamic_cast<juce::TopLevelWindow*>(&peer->getComponent()) != nullptr)
+        return nullptr;
+    auto* windowing = juce::XWindowSystem::getInstanceWithoutCreating();
+    return windowing != nullptr ? windowing->getDisplay() : nullptr;
+}
+} // namespace
+#endif
+
+void announceSizeToHost(juce::Component& editor)
+{
+#if JUCE_LINUX || JUCE_BSD
+    juce::ComponentPeer* peer = nullptr;
+    auto* display = embedded(editor, peer);
+    if (display == nullptr)
+        return;
+    const double scale = peer->getPlatformScaleFactor();
+    const int width = juce::roundToInt(peer->getComponent().getWidth() * scale);
+    const int height = juce::roundToInt(peer->getComponent().getHeight() * scale);
+    if (width <= 0 || height <= 0)
+        return;
+    auto* x = juce::X11Symbols::getInstance();
+    const juce::XWindowSystemUtilities::ScopedXLock lock;
+    if (auto* hints = x->xAllocSizeHints())
+    {
+        // The size JUCE itself states (user-specified), and the same as the base size hosts read.
+        hints->flags = USSize | PBaseSize;
+        hints->width = hints->base_width = width;
+        hints->height = hints->base_height = height;
+        x->xSetWMNormalHints(display, (::Window)(juce::pointer_sized_uint)peer->getNativeHandle(), hints);
+        x->xFree(hints);
+    }
+#else
+    juce::ignoreUnused(editor);
+#endif
+}
+
+std::optional<juce::Rectangle<int>> shownAreaOf(juce::Component& editor)
+{
+#if JUCE_LINUX || JUCE_BSD
+    juce::ComponentPeer* peer = nullptr;
+    auto* display = embedded(editor, peer);
+    if (display == nullptr)
+        return std::nullopt;
+    auto* x = juce::X11Symbols::getInstance();
+    const juce::XWindowSystemUtilities::ScopedXLock lock;
+    auto window = (::Window)(juce::pointer_sized_uint)peer->getNativeHandle();
+    XWindowAttributes a {};
+    if (x->xGetWindowAttributes(display, window, &a) == 0)
+        return std::nullopt;
+    // The window's own rectangle, in its parent's coordinates at each step up.
+    juce::Rectangle<int> shown(0, 0, a.width, a.height);
+    juce::Point<int> offset;
+    for (int depth = 0; depth < 16; ++depth)
+    {
+        ::Window root = 0, parent = 0, *children = nullptr;
+        unsigned int count = 0;
+        if (x->xQueryTree(display, window, &root, &parent, &children, &count) == 0)
+            return std::nullopt;
+        if (children != nullptr)
+            x->xFree(children);
+        // The top level stops the walk: where it stands on the screen clips nothing.
+        if (parent == 0 || parent == root)
+            break;
+        XWindowAttributes p {};
+        if (x->xGetWindowAttributes(display, parent, &p) == 0)
+            return std::nullopt;
+        offset += { a.x, a.y };
+        shown = shown.getIntersection(juce::Rectangle<int>(-offset.x, -offset.y, p.width, p.height));
+        window = parent;
+        a = p;
+    }
+    const double scale = peer->getPlatformScaleFactor();
+    return editor.getLocalArea(&peer->getComponent(), shown.toFloat() / (float)scale).getSmallestIntegerContainer();
+#else
+    juce::ignoreUnused(editor);
+    return std::nullopt;
+#endif
+}
+} // namespace qx
