@@ -19,3 +19,9 @@ add_test(NAME HostCheck
     COMMAND qx_host_check
         --vst3 "$<GENEX_EVAL:$<TARGET_PROPERTY:QXRoom_VST3,JUCE_PLUGIN_ARTEFACT_FILE>>"
         --lv2 "$<GENEX_EVAL:$<TARGET_PROPERTY:QXRoom_LV2,JUCE_PLUGIN_ARTEFACT_FILE>>")
+
+# The built LV2 in a real host's windows: jalv's GTK3 and Qt5 front ends under Xvfb with a window manager.
+add_test(NAME JalvWindows
+    COMMAND bash "${CMAKE_SOURCE_DIR}/tests/host/jalv-windows.sh"
+        "$<GENEX_EVAL:$<TARGET_PROPERTY:QXRoom_LV2,JUCE_PLUGIN_ARTEFACT_FILE>>")
+set_tests_properties(JalvWindows PROPERTIES ENVIRONMENT "QX_TEST_OUT=${CMAKE_BINARY_DIR}/test-output" TIMEOUT 300)

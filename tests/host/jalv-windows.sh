@@ -1,0 +1,138 @@
+#!/usr/bin/env bash
+# Opens the built LV2 editor in a real host, jalv (its GTK3 and Qt5 front ends), under Xvfb with a window
+# manager and a JACK server without a sound card, and checks what a user sees: the window sizes, a click on
+# the scale button, a window made larger, a window capped below the editor's height, and a few pixels of
+# each screenshot. Every process it starts is ended by its own id.
+set -uo pipefail
+bundle=$1
+work=$(mktemp -d)
+pids=()
+failures=0
+checks=0
+
+finish() {
+    for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done
+    for p in "${pids[@]}"; do wait "$p" 2>/dev/null; done
+    rm -rf "$work"
+}
+trap finish EXIT
+
+check() { # description, then a command that succeeds when it holds
+    local what=$1
+    shift
+    checks=$((checks + 1))
+    if "$@"; then echo "ok: $what"; else echo "FAILED: $what"; failures=$((failures + 1)); fi
+}
+
+# A throw-away home: jalv and JUCE's LV2 code would otherwise find an installed copy first, and the
+# window-size file of the person running the tests stays untouched.
+home=$work/home
+mkdir -p "$home/.lv2"
+cp -r "$bundle" "$home/.lv2/"
+sizefile="$home/.config/Application Support/Quarrow Audio/window-size.txt"
+
+Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+pids+=($!)
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+export DISPLAY=":$(cat "$work/display")"
+openbox >"$work/openbox.log" 2>&1 &
+pids+=($!)
+server="qx-jalv-$$"
+HOME=$home jackd -r -n "$server" -d dummy -r 48000 -p 512 >"$work/jack.log" 2>&1 &
+pids+=($!)
+sleep 2
+
+# Geometry "W H X Y" (absolute) of the plug-in's own window: the innermost nameless window of at least
+# 300 pixels under the host's top-level window.
+plugin_window() {
+    local top
+    top=$(xdotool search --name '^QX Room$' 2>/dev/null | head -n1)
+    [ -n "$top" ] || return 1
+    xwininfo -tree -id "$top" | awk '/has no name/ && $6 ~ /^[0-9]+x[0-9]+/ {
+        split($6, g, /[x+]/); split($7, a, /\+/); if (g[1] >= 300) line = $1 " " g[1] " " g[2] " " a[2] " " a[3] }
+        END { if (line == "") exit 1; print line }'
+}
+top_window() { xdotool search --name '^QX Room$' 2>/dev/null | head -n1; }
+
+# "r g b" of one screen pixel of the last screenshot.
+shot() { xwd -root -silent | convert xwd:- "$work/shot.png" && cp "$work/shot.png" "$work/$1.png"; }
+pixel() { convert "$work/shot.png" -format '%[fx:int(255*p{'"$1,$2"'}.r)] %[fx:int(255*p{'"$1,$2"'}.g)] %[fx:int(255*p{'"$1,$2"'}.b)]' info:; }
+near() { # x y r g b: the pixel is that colour within 8 per channel
+    local p
+    read -r -a p <<<"$(pixel "$1" "$2")"
+    [ ${#p[@]} = 3 ] && [ $((${p[0]} - $3)) -le 8 ] && [ $(($3 - ${p[0]})) -le 8 ] && [ $((${p[1]} - $4)) -le 8 ] &&
+        [ $(($4 - ${p[1]})) -le 8 ] && [ $((${p[2]} - $5)) -le 8 ] && [ $(($5 - ${p[2]})) -le 8 ]
+}
+drawn_strip() { # x y w h: the area holds a picture, not one flat colour
+    local sd
+    sd=$(convert "$work/shot.png" -crop "${3}x${4}+${1}+${2}" -colorspace Gray -format '%[fx:int(1000*standard_deviation)]' info:)
+    [ -n "$sd" ] && [ "$sd" -ge 30 ]
+}
+readable() { [ "$(pixel "$1" "$2" | wc -w)" = 3 ]; }
+background() { near "$1" "$2" 16 19 28; }
+not_black() { readable "$1" "$2" && ! near "$1" "$2" 0 0 0; }
+not_background() { readable "$1" "$2" && ! background "$1" "$2"; }
+
+start_jalv() {
+    HOME=$home JACK_DEFAULT_SERVER=$server LV2_PATH=$home/.lv2 "$1" urn:quarrow-audio:qx-room >"$work/$1.log" 2>&1 &
+    jalv_pid=$!
+    pids+=($jalv_pid)
+    for _ in $(seq 150); do plugin_window >/dev/null && break; sleep 0.2; done
+    sleep 2
+}
+stop_jalv() {
+    kill "$jalv_pid" 2>/dev/null
+    wait "$jalv_pid" 2>/dev/null
+    sleep 1
+}
+equals() { [ "$1" = "$2" ]; }
+at_most() { [ "$1" -le "$2" ]; }
+
+# --- GTK3 ------------------------------------------------------------------------------------------------
+rm -f "$sizefile"
+start_jalv jalv.gtk3
+read -r win w h x y <<<"$(plugin_window)"
+echo "jalv.gtk3 opens: plug-in window ${w}x${h}"
+check "GTK3 opens the editor whole at 100 %" equals "${w}x${h}" 884x970
+shot gtk3-100
+check "GTK3 bar between the preset and scale buttons is the background" background $((x + 600)) $((y + 12))
+check "GTK3 photograph is drawn" not_background $((x + 300)) $((y + 220))
+
+xdotool mousemove $((x + w - 28)) $((y + 13)) click 1
+sleep 2
+check "the scale button writes 85 to the window-size file" equals "$(cat "$sizefile" 2>/dev/null)" 85
+hints=$(xprop -id "$win" WM_NORMAL_HINTS)
+check "the editor tells the host its new size (base size 751 by 828)" grep -q "base size: 751 by 828" <<<"$hints"
+read -r win w h x y <<<"$(plugin_window)"
+echo "jalv.gtk3 after the scale button: plug-in window ${w}x${h}"
+shot gtk3-85
+check "GTK3 after the scale button: no blank band at the lower right" not_black $((x + w - 5)) $((y + h - 5))
+check "GTK3 after the scale button: the lower right is the background" background $((x + w - 5)) $((y + h - 5))
+
+xdotool windowsize "$(top_window)" 1500 1100
+sleep 2
+read -r win w h x y <<<"$(plugin_window)"
+echo "jalv.gtk3 made larger: plug-in window ${w}x${h}"
+shot gtk3-large
+check "GTK3 larger window reaches the plug-in" at_most 1400 "$w"
+check "GTK3 larger window: the content is centred, the band at its left is background" background $((x + 20)) $((y + 200))
+check "GTK3 larger window: the content is scaled up to the window's height" not_background $((x + w / 2)) $((y + h - 60))
+stop_jalv
+
+# --- Qt5: caps its window at two thirds of the screen's height -------------------------------------------
+rm -f "$sizefile"
+start_jalv jalv.qt5
+sleep 1
+read -r win w h x y <<<"$(plugin_window)"
+parent_h=$(xwininfo -tree -id "$win" | awk '/Parent window id/ { print $4 }' | xargs -I{} xwininfo -id {} | awk '/Height:/ { print $2 }')
+echo "jalv.qt5 opens: plug-in window ${w}x${h} in a host area ${parent_h} high"
+check "Qt5 editor fits the host's capped window (nothing cut off)" at_most "$h" "$parent_h"
+check "Qt5 editor was given less than its full height" at_most "$h" 969
+shot qt5-fitted
+check "Qt5 content is centred: the band at its left is background" background $((x + 20)) $((y + 150))
+check "Qt5 content reaches the window's bottom (its last row is drawn, not blank)" drawn_strip $((x + w / 4)) $((y + h - 60)) $((w / 2)) 50
+stop_jalv
+
+echo "$((checks - failures)) passed, $failures failed"
+if [ -n "${QX_TEST_OUT:-}" ]; then mkdir -p "$QX_TEST_OUT/jalv" && cp "$work"/*.png "$QX_TEST_OUT/jalv/"; fi
+[ "$failures" = 0 ]
