@@ -3,6 +3,7 @@
 #include "engine/Run.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -126,6 +127,9 @@ struct InputHistory
                                                  float first, int n, float* acc) const noexcept
     {
         constexpr int width = (int)(sizeof(V) / sizeof(float));
+        // What the reads rely on: a glide under a sample per chunk (so a chunk spans two stretches at most), and
+        // a run short enough for the margin below to keep every read inside the doubled line.
+        assert(std::abs(dStep) < kLaneGlideLimit<V> && n <= kMaxRun);
         V ramp {};
         for (int l = 0; l < width; ++l)
             ramp[l] = (float)l;

@@ -172,13 +172,11 @@ void Tail::skip(int n) noexcept
     modPhase -= std::floor(modPhase);
 }
 
-void Tail::clearLines() noexcept
+void Tail::resizeLines() noexcept
 {
-    std::fill(fdnLine.begin(), fdnLine.end(), 0.0f);
-    for (auto& s : fdnBandState)
-        std::fill(std::begin(s), std::end(s), 0.0f);
-    std::fill(std::begin(interpState), std::end(interpState), 0.0f);
-    std::fill(std::begin(interpPrevious), std::end(interpPrevious), 0.0f);
+    // The lines keep what they hold: cleared, each would start again from silence and its first sample
+    // arriving after a line's length would be a broadband step under sound (measured on pink noise with
+    // size automated). Faded out, the jump of the read positions is not heard.
     std::copy(std::begin(fdnLengthTarget), std::end(fdnLengthTarget), fdnLength);
 }
 
@@ -319,12 +317,9 @@ inline QX_ALWAYS_INLINE void Tail::renderBody(const InputHistory& history, int32
 
         if (tailFadeState != 0 && advanceFade(fadeStep))
         {
-            // The lines were cleared and re-sized: start reading them afresh.
+            // The lines were re-sized: read them at their new lengths, their filters carrying on.
             for (int h = 0; h < 2; ++h)
-            {
-                lo[h] = hi[h] = ap[h] = previous[h] = Lanes {};
                 std::memcpy(&length[h], fdnLength + 8 * h, sizeof(LaneIndex));
-            }
         }
 
         const float gain = (lateSend + (first + (float)i) * sendStep) * 0.25f * tailFade;
@@ -375,7 +370,7 @@ bool Tail::advanceFade(float step) noexcept
         if (tailFade <= 0.0f)
         {
             tailFade = 0.0f;
-            clearLines();
+            resizeLines();
             tailFadeState = 2;
             return true;
         }

@@ -74,7 +74,7 @@ private:
                            const float bandCoef[2], double fs, float* ch1, float* ch2) noexcept;
     void renderWide(const InputHistory& history, int32_t writePos, int blockStart, int n, int blockSize,
                     const float bandCoef[2], double fs, float* ch1, float* ch2) noexcept;
-    void clearLines() noexcept;
+    void resizeLines() noexcept;
     void diffuse(int k, float* x, int n) noexcept;
-    bool advanceFade(float step) noexcept; // true when the lines were just cleared and re-sized
+    bool advanceFade(float step) noexcept; // true when the lines were just re-sized
 };

@@ -85,9 +85,12 @@ TEST(Concurrency, ProcessorsDestroyedOffTheMessageThreadWhileAnEditorStepsPreset
         }
         done = true;
     });
+    // The bar reads its index far more often than a user steps (every text update, every menu).
     int steps = 0;
     while (!done || steps < 50)
     {
+        for (int i = 0; i < 200; ++i)
+            shell->updatePresetText();
         shell->stepPreset(steps % 3 == 0 ? -1 : +1);
         ++steps;
     }
