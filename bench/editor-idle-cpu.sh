@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # How much of one core the open editor costs while nothing moves: the Standalone app, and jalv with the
 # LV2 editor, each under Xvfb with a window manager (and a JACK server without a sound card), measured from
-# /proc over 20 s after 10 s to settle. Usage: bench/editor-idle-cpu.sh BUILD_DIR [seconds]
+# /proc over 20 s after 10 s to settle; then the same jalv with a metronome playing into it. Usage: bench/editor-idle-cpu.sh BUILD_DIR [seconds]
 set -uo pipefail
 build=${1:-build}
 seconds=${2:-20}
@@ -51,5 +51,37 @@ HOME=$home JACK_DEFAULT_SERVER=$server LV2_PATH=$home/.lv2 jalv.gtk3 urn:quarrow
 host=$!
 pids+=($host)
 measure "jalv.gtk3 with the LV2 editor, silence" "$host"
+
+# A metronome into the plug-in: the room sounds and the meter moves.
+HOME=$home JACK_DEFAULT_SERVER=$server jack_metro -b 100 >/dev/null 2>&1 &
+pids+=($!)
+sleep 1
+ports=$(HOME=$home JACK_DEFAULT_SERVER=$server jack_lsp)
+metro=$(grep -m1 '^metro:' <<<"$ports")
+for input in $(grep -E 'QX Room.*(in|In)' <<<"$ports" | tr ' ' '%'); do
+    HOME=$home JACK_DEFAULT_SERVER=$server jack_connect "$metro" "${input//%/ }"
+done
+measure "jalv.gtk3 with the LV2 editor, a metronome playing (meter moving)" "$host"
+
+# The drum kit dragged round in circles in the picture the whole time (the default Studio at 100 %).
+win=$(xdotool search --name '^QX Room$' | head -n1)
+read -r x y < <(xwininfo -id "$win" | awk '/Absolute upper-left X/ { x = $4 } /Absolute upper-left Y/ { y = $4 } END { print x, y }')
+xdotool mousemove $((x + 382)) $((y + 25 + 287)) mousedown 1
+(
+    end=$((SECONDS + seconds + 12))
+    while [ $SECONDS -lt $end ]; do
+        for a in 0 1 2 3 4 5 6 7; do
+            dx=$(awk -v a="$a" 'BEGIN { printf "%d", 60 * cos(a * 0.785) }')
+            dy=$(awk -v a="$a" 'BEGIN { printf "%d", 30 * sin(a * 0.785) }')
+            xdotool mousemove $((x + 382 + dx)) $((y + 25 + 287 + dy))
+            sleep 0.03
+        done
+    done
+) &
+dragger=$!
+pids+=($dragger)
+measure "jalv.gtk3 with the LV2 editor, the source dragged continuously" "$host"
+wait "$dragger" 2>/dev/null
+xdotool mouseup 1
 kill "$host"
 wait "$host" 2>/dev/null

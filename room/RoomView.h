@@ -4,6 +4,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <array>
+#include <cstring>
 #include <functional>
 #include <map>
 
@@ -60,6 +62,25 @@ public:
     // The header's two texts: the room on the left, the microphones on the right.
     juce::String roomText(const Geo& g) const;
     juce::String micText(const Geo& g) const;
+
+    // Everything a frame of the view shows follows from these: the parameters, the drag and the size. The
+    // timer repaints only when they differ from the frame last asked for, so a still view costs nothing.
+    struct Frame
+    {
+        std::array<float, RoomProcessor::kNumParams> values {};
+        int32_t dragId = kNothing;
+        float dragDy = 0;
+        juce::Rectangle<int> bounds;
+        // Values bit for bit, so that one that is not a number still compares equal to itself.
+        bool operator==(const Frame& o) const
+        {
+            return std::memcmp(values.data(), o.values.data(), sizeof(float) * values.size()) == 0 &&
+                   dragId == o.dragId && std::memcmp(&dragDy, &o.dragDy, sizeof dragDy) == 0 && bounds == o.bounds;
+        }
+    };
+    Frame frame() const;
+    Frame shownFrame;
+    int32_t framesAsked = 0; // repaints the timer has asked for
 
     std::map<juce::String, juce::Image> cache;
     RoomProcessor& proc;

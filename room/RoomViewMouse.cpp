@@ -181,5 +181,21 @@ void RoomView::timerCallback()
         roomKey = key;
         loadRoom();
     }
-    repaint();
+    if (const auto now = frame(); !(now == shownFrame))
+    {
+        shownFrame = now;
+        ++framesAsked;
+        repaint();
+    }
+}
+
+RoomView::Frame RoomView::frame() const
+{
+    Frame f;
+    for (size_t i = 0; i < f.values.size(); ++i)
+        f.values[i] = proc.tree.getRawParameterValue(RoomProcessor::kIds[i])->load();
+    f.dragId = dragId;
+    f.dragDy = dragDy;
+    f.bounds = getBounds();
+    return f;
 }

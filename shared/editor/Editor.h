@@ -3,6 +3,8 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <cstring>
+
 #include <functional>
 #include <memory>
 #include <vector>
@@ -156,6 +158,25 @@ public:
     std::function<juce::String()> meterText;
     float meterFullScale;
     float meterValue = 0;
+    // What the meter showed when last repainted: an unchanged meter is not repainted.
+    struct MeterFrame
+    {
+        float value = -1, marker = 0;
+        juce::String text;
+        bool operator==(const MeterFrame& o) const
+        {
+            return std::memcmp(&value, &o.value, sizeof value) == 0 &&
+                   std::memcmp(&marker, &o.marker, sizeof marker) == 0 && text == o.text;
+        }
+    } meterShown;
+    // The main meter with its readout and caption: what the timer repaints when the meter moves.
+    juce::Rectangle<int> meterArea() const
+    {
+        return { meterBounds.getX() - 30, meterBounds.getY() - 22, std::max(0, meterBounds.getWidth() + 60),
+                 std::max(0, meterBounds.getHeight() + 44) };
+    }
+    // The areas the last timer tick repainted, in the panel's coordinates.
+    juce::RectangleList<int> timerRepaints;
     juce::Rectangle<int> meterBounds;
     bool meterHidden = false;
     std::vector<Meter> meters;

@@ -4,8 +4,13 @@ namespace qx
 {
 void Editor::timerCallback()
 {
+    timerRepaints.clear();
+    auto repaintArea = [this](juce::Rectangle<int> area) {
+        timerRepaints.add(area);
+        repaint(area);
+    };
     if (getAudioProcessor()->getLatencySamples() != shownLatency)
-        repaint(0, 0, getWidth(), std::min(getHeight(), 48));
+        repaintArea({ 0, 0, getWidth(), std::min(getHeight(), 48) });
 
     for (auto& r : rings)
     {
@@ -50,8 +55,13 @@ void Editor::timerCallback()
     for (auto& r : rings)
     {
         const float m = std::clamp(r.ring->value() / r.ring->maximum, 0.0f, 1.0f);
+        const float before = r.ring->shown;
         r.ring->shown = r.ring->shown < m ? m : 0.8f * r.ring->shown + 0.2f * m;
-        r.ring->repaint();
+        if (std::memcmp(&before, &r.ring->shown, sizeof before) != 0 && r.ring->isVisible())
+        {
+            timerRepaints.add(r.ring->getBounds());
+            r.ring->repaint();
+        }
     }
 
     for (auto& status : buttonStatus)
@@ -70,10 +80,17 @@ void Editor::timerCallback()
     }
 
     if (meters.empty() && knobMeters.empty() && knobLevels.empty() && knobThresholds.empty())
-        repaint(meterBounds.getX() - 30, meterBounds.getY() - 22, std::max(0, meterBounds.getWidth() + 60),
-                std::max(0, meterBounds.getHeight() + 44));
+    {
+        const MeterFrame now { meterValue, meterMarker ? meterMarker() : 0.0f,
+                               meterText ? meterText() : juce::String() };
+        if (!(now == meterShown))
+        {
+            meterShown = now;
+            repaintArea(meterArea());
+        }
+    }
     else
-        repaint();
+        repaintArea(getLocalBounds());
 }
 
 void Editor::tickButtonStatus(ButtonStatus& status)

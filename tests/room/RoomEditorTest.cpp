@@ -421,3 +421,97 @@ TEST(RoomView, ATallViewShowsTheBackgroundAroundThePhotograph)
         EXPECT_TRUE(pixelIs(image, 40, y, qx::kBg)) << y;
     EXPECT_FALSE(pixelIs(image, 200, (int)c.img.getCentreY(), qx::kBg));
 }
+
+namespace
+{
+void copyArea(juce::Image& to, const juce::Image& from, juce::Rectangle<int> area)
+{
+    area = area.getIntersection(to.getBounds());
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            to.setPixelAt(x, y, from.getPixelAt(x, y));
+}
+
+int differingPixels(const juce::Image& a, const juce::Image& b)
+{
+    int n = 0;
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+            n += a.getPixelAt(x, y) != b.getPixelAt(x, y) ? 1 : 0;
+    return n;
+}
+} // namespace
+
+// The timers repaint only what changed. What the timers draw (the room view, the meter) must look after
+// each tick as a full repaint makes it look, pixel for pixel, when only the areas the timers asked for are
+// painted anew; a tick in which nothing changed asks for nothing. (The panel's knobs and selectors repaint
+// themselves when their values change, as JUCE's controls do.)
+TEST(RoomEditor, RepaintingOnlyWhatChangedShowsWhatAFullRepaintShows)
+{
+    Rig rig;
+    auto editor = makeRoomEditor(*rig);
+    auto& view = editor->view;
+    auto& panel = *editor->panel;
+    view.timerCallback();
+    panel.timerCallback();
+    auto screen = snapshot(*editor);
+    const juce::Rectangle<int> timerAreas[] = { view.getBounds(), panel.meterArea() + panel.getPosition() };
+
+    const auto g0 = rig->geo();
+    const auto sourceAt = view.sourceRect(g0, view.cam(g0)).getCentre();
+    struct Step
+    {
+        const char* what;
+        std::function<void()> change;
+        bool changes;
+        int ticks = 1;
+    };
+    const Step steps[] = {
+        { "idle", [] {}, false },
+        { "idle again", [] {}, false },
+        { "meter jumps up", [&] { rig->outputMeterDb.store(-12.0f); }, true },
+        { "meter falls back", [&] { rig->outputMeterDb.store(-100.0f); }, true, 3 },
+        { "press on the source", [&] { view.mouseDown(mouseAt(view, sourceAt)); }, true },
+        { "drag it", [&] { view.mouseDrag(mouseAt(view, sourceAt + juce::Point<float>(60, 25))); }, true },
+        { "let go", [&] { view.mouseUp(mouseAt(view, sourceAt + juce::Point<float>(60, 25))); }, true },
+        { "a preset", [&] { qx::applyPreset(*rig, 5, true); }, true },
+        { "another room", [&] { rig.set("room", 3); }, true },
+        { "bypass", [&] { rig.set("bypass", 1); }, true },
+        { "a host's value that is not a number",
+          [&] { rig->tree.getRawParameterValue("sx")->store(std::numeric_limits<float>::quiet_NaN()); }, true },
+        { "the meter settles", [] {}, true, 60 },
+        { "idle at last", [] {}, false },
+    };
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE(step.what);
+        step.change();
+        bool viewAsked = false, panelAsked = false;
+        for (int t = 0; t < step.ticks; ++t)
+        {
+            const int asked = view.framesAsked;
+            view.timerCallback();
+            panel.timerCallback();
+            viewAsked |= view.framesAsked != asked;
+            panelAsked |= !panel.timerRepaints.isEmpty();
+            const auto fresh = snapshot(*editor);
+            if (view.framesAsked != asked)
+                copyArea(screen, fresh, view.getBounds());
+            for (const auto& area : panel.timerRepaints)
+                copyArea(screen, fresh, area + panel.getPosition());
+            for (const auto& area : timerAreas)
+            {
+                auto shown = screen.getClippedImage(area).createCopy(), full = fresh.getClippedImage(area).createCopy();
+                const int differing = differingPixels(shown, full);
+                EXPECT_EQ(differing, 0) << "in " << area.toString();
+                if (differing != 0)
+                {
+                    savePicture(shown, "repaint-partial.png");
+                    savePicture(full, "repaint-full.png");
+                }
+            }
+            screen = fresh;
+        }
+        EXPECT_EQ(viewAsked || panelAsked, step.changes);
+    }
+}
