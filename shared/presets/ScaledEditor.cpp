@@ -90,6 +90,7 @@ void ScaledEditor::apply()
     // The host may answer with another size (now or later): resized() fits the content to whatever comes.
     setSize(juce::roundToInt((float)w * scale), juce::roundToInt((float)h * scale) + kBarHeight);
     announceSizeToHost(*this);
+    askedAt = juce::Time::getMillisecondCounter();
     layOut();
     for (auto* b : { &scaleButton, &presetButton, &prevButton, &nextButton })
         b->toFront(false);
@@ -98,6 +99,9 @@ void ScaledEditor::apply()
 
 void ScaledEditor::timerCallback()
 {
+    // A host answers a size request in its own time: until then a smaller window is not a clipping one.
+    if (juce::Time::getMillisecondCounter() - askedAt < 1500)
+        return;
     const auto visible = shownAreaOf(*this);
     if (visible && !visible->isEmpty() &&
         (visible->getWidth() + 1 < getWidth() || visible->getHeight() + 1 < getHeight()))

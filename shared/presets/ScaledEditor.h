@@ -51,6 +51,7 @@ public:
     float shown = 1.0f;
     juce::Rectangle<int> bar;
     juce::Rectangle<int> contentSize; // the content's own size when last applied
+    juce::uint32 askedAt = 0;         // when the shell last asked its host for a size
     bool applying = false;
     // Shows the buttons' tooltips in hosts that have no tooltip window of their own.
     juce::TooltipWindow tooltips { this };
