@@ -80,7 +80,8 @@ public:
     };
     Frame frame() const;
     Frame shownFrame;
-    int32_t framesAsked = 0; // repaints the timer has asked for
+    std::array<std::atomic<float>*, RoomProcessor::kNumParams> rawValues {}; // looked up once
+    int32_t framesAsked = 0;                                                 // repaints the timer has asked for
 
     std::map<juce::String, juce::Image> cache;
     RoomProcessor& proc;

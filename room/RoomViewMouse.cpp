@@ -193,7 +193,7 @@ RoomView::Frame RoomView::frame() const
 {
     Frame f;
     for (size_t i = 0; i < f.values.size(); ++i)
-        f.values[i] = proc.tree.getRawParameterValue(RoomProcessor::kIds[i])->load();
+        f.values[i] = rawValues[i]->load();
     f.dragId = dragId;
     f.dragDy = dragDy;
     f.bounds = getBounds();

@@ -28,9 +28,11 @@ void announceSizeToHost(juce::Component& editor)
     auto* display = embedded(editor, peer);
     if (display == nullptr)
         return;
+    // The editor's own size as it stands in the window, whether or not the host has resized the window yet.
     const double scale = peer->getPlatformScaleFactor();
-    const int width = juce::roundToInt(peer->getComponent().getWidth() * scale);
-    const int height = juce::roundToInt(peer->getComponent().getHeight() * scale);
+    const auto area = peer->getComponent().getLocalArea(&editor, editor.getLocalBounds().toFloat());
+    const int width = juce::roundToInt(area.getWidth() * scale);
+    const int height = juce::roundToInt(area.getHeight() * scale);
     if (width <= 0 || height <= 0)
         return;
     auto* x = juce::X11Symbols::getInstance();

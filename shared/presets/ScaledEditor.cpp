@@ -72,8 +72,10 @@ ScaledEditor::ScaledEditor(juce::AudioProcessor& owner, juce::AudioProcessorEdit
     updatePresetText();
     // A screen too short for the remembered size opens smaller, without changing what the user chose.
     const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
-    scale = scaleThatFits(scaleFromText(uiScaleFile().loadFileAsString()), content->getHeight(),
-                          display != nullptr ? display->userArea.getHeight() : 0);
+    const int usable = assumedScreenHeight >= 0 ? assumedScreenHeight
+                       : display != nullptr     ? display->userArea.getHeight()
+                                                : 0;
+    scale = scaleThatFits(scaleFromText(uiScaleFile().loadFileAsString()), content->getHeight(), usable);
     apply();
     startTimer(500);
 }
@@ -97,15 +99,31 @@ void ScaledEditor::apply()
     applying = false;
 }
 
+void ScaledEditor::parentHierarchyChanged() { askedAt = juce::Time::getMillisecondCounter(); }
+
 void ScaledEditor::timerCallback()
 {
-    // A host answers a size request in its own time: until then a smaller window is not a clipping one.
+    // A host answers a size request, or places a new window, in its own time: until then a smaller window
+    // is not a clipping one.
     if (juce::Time::getMillisecondCounter() - askedAt < 1500)
         return;
     const auto visible = shownAreaOf(*this);
-    if (visible && !visible->isEmpty() &&
-        (visible->getWidth() + 1 < getWidth() || visible->getHeight() + 1 < getHeight()))
+    const int smallestWidth = juce::roundToInt((float)contentSize.getWidth() * kMinShown);
+    const int smallestHeight = juce::roundToInt((float)contentSize.getHeight() * kMinShown) + kBarHeight;
+    const bool clipped = visible && visible->getWidth() >= smallestWidth && visible->getHeight() >= smallestHeight &&
+                         (visible->getWidth() + 1 < getWidth() || visible->getHeight() + 1 < getHeight());
+    if (!clipped)
+    {
+        clippedTo = {};
+        return;
+    }
+    // Only the same clipped size twice running: a host still arranging its window passes through others.
+    if (visible->withZeroOrigin() == clippedTo)
+    {
         setSize(visible->getWidth(), visible->getHeight());
+        announceSizeToHost(*this);
+    }
+    clippedTo = visible->withZeroOrigin();
 }
 
 void ScaledEditor::layOut()

@@ -51,7 +51,10 @@ public:
     float shown = 1.0f;
     juce::Rectangle<int> bar;
     juce::Rectangle<int> contentSize; // the content's own size when last applied
-    juce::uint32 askedAt = 0;         // when the shell last asked its host for a size
+    juce::uint32 askedAt = 0;         // when the shell last asked its host for a size, or was placed
+    juce::Rectangle<int> clippedTo;   // the part a host showed at the last check, where smaller than the shell
+    // The usable height of the screen the editor opens on; -1 asks the display (tests pin it).
+    static inline int assumedScreenHeight = -1;
     bool applying = false;
     // Shows the buttons' tooltips in hosts that have no tooltip window of their own.
     juce::TooltipWindow tooltips { this };
@@ -61,6 +64,7 @@ private:
     // Some hosts clip the editor's window without telling it (a host window capped below the editor's
     // height): what is shown is then the size to fit into.
     void timerCallback() override;
+    void parentHierarchyChanged() override;
     // Fits the content into the size the shell has, whether it asked for it or a host chose it.
     void layOut();
 

@@ -40,7 +40,15 @@ pids+=($!)
 server="qx-jalv-$$"
 HOME=$home jackd -r -n "$server" -d dummy -r 48000 -p 512 >"$work/jack.log" 2>&1 &
 pids+=($!)
-sleep 2
+HOME=$home JACK_DEFAULT_SERVER=$server jack_wait -w -t 20 >/dev/null
+
+# Polls a condition for up to N seconds: a loaded machine answers late, not differently.
+wait_for() {
+    local seconds=$1
+    shift
+    for _ in $(seq $((seconds * 5))); do "$@" && return 0; sleep 0.2; done
+    return 1
+}
 
 # Geometry "W H X Y" (absolute) of the plug-in's own window: the innermost nameless window of at least
 # 300 pixels under the host's top-level window.
@@ -99,10 +107,11 @@ check "GTK3 bar between the preset and scale buttons is the background" backgrou
 check "GTK3 photograph is drawn" not_background $((x + 300)) $((y + 220))
 
 xdotool mousemove $((x + w - 28)) $((y + 13)) click 1
-sleep 2
+told() { xprop -id "$win" WM_NORMAL_HINTS | grep -q "base size: 751 by 828"; }
+wait_for 15 told
+sleep 1
 check "the scale button writes 85 to the window-size file" equals "$(cat "$sizefile" 2>/dev/null)" 85
-hints=$(xprop -id "$win" WM_NORMAL_HINTS)
-check "the editor tells the host its new size (base size 751 by 828)" grep -q "base size: 751 by 828" <<<"$hints"
+check "the editor tells the host its new size (base size 751 by 828)" told
 read -r win w h x y <<<"$(plugin_window)"
 echo "jalv.gtk3 after the scale button: plug-in window ${w}x${h}"
 shot gtk3-85
@@ -110,7 +119,9 @@ check "GTK3 after the scale button: no blank band at the lower right" not_black 
 check "GTK3 after the scale button: the lower right is the background" background $((x + w - 5)) $((y + h - 5))
 
 xdotool windowsize "$(top_window)" 1500 1100
-sleep 2
+grown() { read -r _ gw _ <<<"$(plugin_window)" && [ "${gw:-0}" -ge 1400 ]; }
+wait_for 15 grown
+sleep 1
 read -r win w h x y <<<"$(plugin_window)"
 echo "jalv.gtk3 made larger: plug-in window ${w}x${h}"
 shot gtk3-large
@@ -122,9 +133,12 @@ stop_jalv
 # --- Qt5: caps its window at two thirds of the screen's height -------------------------------------------
 rm -f "$sizefile"
 start_jalv jalv.qt5
+parent_height() { xwininfo -tree -id "$1" | awk '/Parent window id/ { print $4 }' | xargs -I{} xwininfo -id {} | awk '/Height:/ { print $2 }'; }
+fitted() { read -r fwin _ fh _ <<<"$(plugin_window)" && [ -n "$fwin" ] && [ "$fh" -le "$(parent_height "$fwin")" ]; }
+wait_for 20 fitted
 sleep 1
 read -r win w h x y <<<"$(plugin_window)"
-parent_h=$(xwininfo -tree -id "$win" | awk '/Parent window id/ { print $4 }' | xargs -I{} xwininfo -id {} | awk '/Height:/ { print $2 }')
+parent_h=$(parent_height "$win")
 echo "jalv.qt5 opens: plug-in window ${w}x${h} in a host area ${parent_h} high"
 check "Qt5 editor fits the host's capped window (nothing cut off)" at_most "$h" "$parent_h"
 check "Qt5 editor was given less than its full height" at_most "$h" 969

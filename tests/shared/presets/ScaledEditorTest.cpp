@@ -23,9 +23,12 @@ protected:
         home = juce::File::createTempFile("home");
         home.createDirectory();
         setenv("HOME", home.getFullPathName().toRawUTF8(), 1);
+        // Whatever screen the tests run on (or none), the editor opens as on a tall one.
+        qx::ScaledEditor::assumedScreenHeight = 0;
     }
     void TearDown() override
     {
+        qx::ScaledEditor::assumedScreenHeight = -1;
         setenv("HOME", oldHome.toRawUTF8(), 1);
         home.deleteRecursively();
     }
@@ -363,4 +366,13 @@ TEST_F(EditorShell, FirstOpenFitsTheScreen)
         SCOPED_TRACE(juce::String(k.remembered) + " on " + juce::String(k.usableHeight));
         EXPECT_FLOAT_EQ(qx::ScaledEditor::scaleThatFits(k.remembered, 944, k.usableHeight), k.opens);
     }
+
+    // An editor opened on a 900-pixel screen: 85 %, and the file still says what the user chose.
+    writeScaleFile("100");
+    qx::ScaledEditor::assumedScreenHeight = 900;
+    RoomProcessor proc;
+    qx::ScaledEditor shell(proc, new Plain(proc, 884, 944));
+    EXPECT_FLOAT_EQ(shell.scale, 0.85f);
+    EXPECT_EQ(shell.getHeight(), 802 + 26);
+    EXPECT_EQ(qx::uiScaleFile().loadFileAsString(), "100");
 }
