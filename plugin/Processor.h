@@ -85,6 +85,15 @@ public:
     // value from a host reads as the default, a choice is truncated and clamped to its items.
     float valueOf(const char* id) const noexcept;
     int choiceOf(const char* id, int lo, int hi) const noexcept { return truncated(valueOf(id), lo, hi); }
+    // Every parameter as the host last set it, a value that is not a number included: for telling whether
+    // anything changed.
+    std::array<float, kNumParams> rawValues() const noexcept
+    {
+        std::array<float, kNumParams> v {};
+        for (size_t i = 0; i < v.size(); ++i)
+            v[i] = plain[i]->load(std::memory_order_relaxed);
+        return v;
+    }
 
     static juce::AudioProcessorValueTreeState::ParameterLayout layout();
     static const RoomDef& room(int index);

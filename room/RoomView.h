@@ -80,8 +80,7 @@ public:
     };
     Frame frame() const;
     Frame shownFrame;
-    std::array<std::atomic<float>*, RoomProcessor::kNumParams> rawValues {}; // looked up once
-    int32_t framesAsked = 0;                                                 // repaints the timer has asked for
+    int32_t framesAsked = 0; // repaints the timer has asked for
 
     std::map<juce::String, juce::Image> cache;
     RoomProcessor& proc;

@@ -11,8 +11,6 @@
 RoomView::RoomView(RoomProcessor& processor, PictureLookup pictures)
     : proc(processor), lookup(pictures ? std::move(pictures) : PictureLookup(&RoomData::getNamedResource))
 {
-    for (size_t i = 0; i < rawValues.size(); ++i)
-        rawValues[i] = proc.tree.getRawParameterValue(RoomProcessor::kIds[i]);
     startTimer(33);
 }
 

@@ -192,8 +192,7 @@ void RoomView::timerCallback()
 RoomView::Frame RoomView::frame() const
 {
     Frame f;
-    for (size_t i = 0; i < f.values.size(); ++i)
-        f.values[i] = rawValues[i]->load();
+    f.values = proc.rawValues();
     f.dragId = dragId;
     f.dragDy = dragDy;
     f.bounds = getBounds();

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <complex>
+#include <random>
 
 Rig::Rig(double fs, int block) : proc(std::make_unique<RoomProcessor>()), sampleRate(fs), blockSize(block)
 {
@@ -95,6 +96,30 @@ juce::MouseEvent mouseAt(juce::Component& c, juce::Point<float> at)
     auto source = juce::Desktop::getInstance().getMainMouseSource();
     const auto now = juce::Time::getCurrentTime();
     return juce::MouseEvent(source, at, {}, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, &c, &c, now, at, now, 1, false);
+}
+
+std::vector<float> pinkNoise(int samples, unsigned seed, float rmsDb)
+{
+    std::mt19937 random(seed);
+    std::normal_distribution<float> white;
+    std::vector<float> pink((size_t)samples);
+    float b0 = 0, b1 = 0, b2 = 0, b3 = 0, b4 = 0, b5 = 0, b6 = 0;
+    for (auto& v : pink)
+    {
+        const float w = white(random);
+        b0 = 0.99886f * b0 + w * 0.0555179f;
+        b1 = 0.99332f * b1 + w * 0.0750759f;
+        b2 = 0.96900f * b2 + w * 0.1538520f;
+        b3 = 0.86650f * b3 + w * 0.3104856f;
+        b4 = 0.55000f * b4 - w * 0.5329522f;
+        b5 = -0.7616f * b5 - w * 0.0168980f;
+        v = b0 + b1 + b2 + b3 + b4 + b5 + b6 + w * 0.5362f;
+        b6 = w * 0.115926f;
+    }
+    const float scale = std::pow(10.0f, rmsDb / 20.0f) / measure::rms(pink.data(), samples);
+    for (auto& v : pink)
+        v *= scale;
+    return pink;
 }
 
 namespace measure

@@ -54,6 +54,9 @@ struct GestureLog : juce::AudioProcessorParameter::Listener
 // A mouse event at a point in a component's own coordinates.
 juce::MouseEvent mouseAt(juce::Component& c, juce::Point<float> at);
 
+// Pink noise (-3 dB per octave), scaled to the given RMS level in dBFS.
+std::vector<float> pinkNoise(int samples, unsigned seed, float rmsDb);
+
 namespace measure
 {
 float rms(const float* x, int n);

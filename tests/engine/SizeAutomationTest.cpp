@@ -6,28 +6,16 @@
 
 #include <algorithm>
 #include <cmath>
-#include <random>
 #include <vector>
 
 namespace
 {
-// Pink noise at about -20 dBFS RMS (three one-pole sections approximating -3 dB per octave).
-juce::AudioBuffer<float> pinkNoise(int n, unsigned seed)
+juce::AudioBuffer<float> pinkOnBoth(int n, unsigned seed)
 {
-    std::mt19937 rng(seed);
-    std::normal_distribution<float> white(0.0f, 1.0f);
+    const auto pink = pinkNoise(n, seed, -20.0f);
     juce::AudioBuffer<float> b(2, n);
-    float s0 = 0, s1 = 0, s2 = 0;
-    for (int i = 0; i < n; ++i)
-    {
-        const float w = white(rng);
-        s0 = 0.99765f * s0 + w * 0.0990460f;
-        s1 = 0.96300f * s1 + w * 0.2965164f;
-        s2 = 0.57000f * s2 + w * 1.0526913f;
-        const float p = 0.05f * (s0 + s1 + s2 + w * 0.1848f);
-        b.setSample(0, i, p);
-        b.setSample(1, i, p);
-    }
+    for (int ch = 0; ch < 2; ++ch)
+        b.copyFrom(ch, 0, pink.data(), n);
     return b;
 }
 
@@ -84,7 +72,7 @@ double renderedProminence(Settings settings, float size, const juce::AudioBuffer
 
 TEST(SizeAutomation, SweepingSizeOverBroadbandSoundAddsNoAudibleSteps)
 {
-    const auto input = pinkNoise(48000 * 4, 17);
+    const auto input = pinkOnBoth(48000 * 4, 17);
     struct Case
     {
         const char* what;

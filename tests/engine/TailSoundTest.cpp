@@ -85,26 +85,8 @@ Ringing ringingOf(const Setting& s)
 // Output minus input loudness for two seconds of pink noise at -12 dBFS, mix at 100 %.
 double loudnessGainLu(const Setting& s)
 {
-    std::mt19937 random(7);
-    std::normal_distribution<float> white;
     const int n = (int)(2 * kFs);
-    std::vector<float> pink((size_t)n);
-    float b0 = 0, b1 = 0, b2 = 0, b3 = 0, b4 = 0, b5 = 0, b6 = 0;
-    for (auto& v : pink)
-    {
-        const float w = white(random);
-        b0 = 0.99886f * b0 + w * 0.0555179f;
-        b1 = 0.99332f * b1 + w * 0.0750759f;
-        b2 = 0.96900f * b2 + w * 0.1538520f;
-        b3 = 0.86650f * b3 + w * 0.3104856f;
-        b4 = 0.55000f * b4 - w * 0.5329522f;
-        b5 = -0.7616f * b5 - w * 0.0168980f;
-        v = b0 + b1 + b2 + b3 + b4 + b5 + b6 + w * 0.5362f;
-        b6 = w * 0.115926f;
-    }
-    const float rms = measure::rms(pink.data(), n), scale = std::pow(10.0f, -12.0f / 20.0f) / rms;
-    for (auto& v : pink)
-        v *= scale;
+    const auto pink = pinkNoise(n, 7, -12.0f);
 
     Rig rig;
     apply(rig, s);
