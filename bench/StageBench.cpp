@@ -35,8 +35,8 @@ void stageShares(benchmark::State& state, std::initializer_list<std::pair<const 
     colouring.reset();
     Crush crush;
     const auto crushTimes = Crush::timesFor(fs);
-    const BandCoefficients band(fs);
-    const float* bandCoef = band.c;
+    float bandCoef[2];
+    bandCoefficients(fs, bandCoef);
     juce::Random random(7);
     alignas(32) float in[block];
 
@@ -90,7 +90,7 @@ void stageShares(benchmark::State& state, std::initializer_list<std::pair<const 
             t1 = now();
             spent[Early] += std::chrono::duration<double>(t1 - t0).count();
 
-            tail.render(history, writePos, start, n, block, bandCoef, fs, mic1, mic2);
+            tail.render(history, writePos, start, n, block, fs, mic1, mic2);
             t0 = now();
             spent[Late] += std::chrono::duration<double>(t0 - t1).count();
 

@@ -38,6 +38,7 @@ target_sources(QXRoom PRIVATE
     engine/BlockDriver.cpp
     engine/EarlyReflections.cpp
     engine/Tail.cpp
+    engine/Damping.cpp
     engine/Colouring.cpp
     engine/WidthCrush.cpp
     shared/presets/Presets.cpp

@@ -5,8 +5,6 @@
 
 namespace
 {
-constexpr double kTwoPi = 6.283185307179586;
-
 float dbToGain(float db) { return db <= -100.0f ? 0.0f : std::pow(10.0f, db / 20.0f); }
 
 // Non-finite input would poison every delay line for good; it is heard as silence instead.
@@ -49,8 +47,7 @@ void RoomProcessor::prepareToPlay(double fs, int)
     sampleRate = usableRate(fs);
     input.prepare(sampleRate, 0.8);
     tail.prepare(sampleRate);
-    bandCoef[0] = (float)(1.0 - std::exp(-kTwoPi * 250.0 / sampleRate));
-    bandCoef[1] = (float)(1.0 - std::exp(-kTwoPi * 4000.0 / sampleRate));
+    bandCoefficients(sampleRate, bandCoef);
     reset();
 }
 
@@ -211,7 +208,7 @@ void RoomProcessor::renderRun(float* left, float* right, int blockStart, int n, 
         early.render(1, input, writePos, blockStart, n, samplesInBlock, bandCoef, mic2);
     else
         std::copy(mic1, mic1 + n, mic2);
-    tail.render(input, writePos, blockStart, n, samplesInBlock, bandCoef, sampleRate, mic1, mic2);
+    tail.render(input, writePos, blockStart, n, samplesInBlock, sampleRate, mic1, mic2);
 
     const float normStep = (wetNormTarget - wetNorm) / (float)samplesInBlock;
     const auto& b = block;

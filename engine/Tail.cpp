@@ -32,6 +32,9 @@ const float* diffuserTimes()
 constexpr double kModDepthSeconds = 2.8e-4;
 constexpr double kModRateHz = 0.415;
 
+// An all-pass of coefficient 0.6 loses 4.4 dB a length: 60 dB in 13.5 lengths.
+constexpr double kDiffuserRingLengths = 13.52;
+
 double meanFreeTime(const RoomGeometry& g) { return 4.0 * g.volume / g.area / acoustics::kSpeedOfSound; }
 } // namespace
 
@@ -51,6 +54,7 @@ void Tail::prepare(double fs)
     // step lands where n single steps would.
     modRate = std::round(kModRateHz / fs * 0x1p40) * 0x1p-40;
     wide = wideAvailable();
+    damping.prepare(fs);
     clear();
 }
 
@@ -86,7 +90,12 @@ void Tail::structure(const RoomGeometry& g, double fs, bool firstBlock) noexcept
         fdnLengthTarget[j] = std::clamp(n, 3 + margin, fdnMask - 3 - margin);
     }
 
-    const double f = std::clamp(tau / 0.02, 0.4, 1.5);
+    // The diffusers' lengths follow the room's size, but an all-pass rings on for 13.5 of its lengths (0.6 per
+    // pass) and its ringing adds to the room's: it is kept under a third of the shortest band's decay, where it
+    // lengthens that decay by about 1 %.
+    const double shortest = std::min({ g.rt60[0], g.rt60[1], g.rt60[2] });
+    const double ringingLimit = shortest / (3.0 * kDiffuserRingLengths * diffuserTimes()[3]);
+    const double f = std::min(std::clamp(tau / 0.02, 0.4, 1.5), ringingLimit);
     const auto* base = diffuserTimes();
     for (int k = 0; k < 4; ++k)
     {
@@ -115,10 +124,15 @@ void Tail::decayGains(const RoomGeometry& g, double fs) noexcept
     float sum = 0.0f;
     for (int j = 0; j < kLines; ++j)
     {
+        // What one pass through the line should leave of each octave: 60 dB of decay in the band's rt60.
         const double t = fdnLength[j] / fs;
+        float target[3], branch[3];
         for (int b = 0; b < 3; ++b)
-            fdnGain[b][j] = (float)std::pow(10.0, -3.0 * t / g.rt60[b]);
-        sum += fdnGain[1][j] * fdnGain[1][j];
+            target[b] = (float)std::pow(10.0, -3.0 * t / g.rt60[b]);
+        damping.branchGains(target, branch);
+        for (int b = 0; b < 3; ++b)
+            fdnGain[b][j] = branch[b];
+        sum += target[1] * target[1];
     }
     meanSquareMidGain = sum / kLines;
 }
@@ -213,31 +227,30 @@ inline QX_ALWAYS_INLINE Lanes gather(const float* base, LaneIndex index) noexcep
 }
 } // namespace
 
-void Tail::render(const InputHistory& history, int32_t writePos, int blockStart, int n, int blockSize,
-                  const float bandCoef[2], double fs, float* ch1, float* ch2) noexcept
+void Tail::render(const InputHistory& history, int32_t writePos, int blockStart, int n, int blockSize, double fs,
+                  float* ch1, float* ch2) noexcept
 {
 #if QX_WIDE
     if (wide)
     {
-        renderWide(history, writePos, blockStart, n, blockSize, bandCoef, fs, ch1, ch2);
+        renderWide(history, writePos, blockStart, n, blockSize, fs, ch1, ch2);
         return;
     }
 #endif
-    renderBody(history, writePos, blockStart, n, blockSize, bandCoef, fs, ch1, ch2);
+    renderBody(history, writePos, blockStart, n, blockSize, fs, ch1, ch2);
 }
 
 // The same body compiled a second time for AVX2 and FMA; render only calls it where prepare found both.
 #if QX_WIDE
 QX_WIDE_TARGET void Tail::renderWide(const InputHistory& history, int32_t writePos, int blockStart, int n,
-                                     int blockSize, const float bandCoef[2], double fs, float* ch1, float* ch2) noexcept
+                                     int blockSize, double fs, float* ch1, float* ch2) noexcept
 {
-    renderBody(history, writePos, blockStart, n, blockSize, bandCoef, fs, ch1, ch2);
+    renderBody(history, writePos, blockStart, n, blockSize, fs, ch1, ch2);
 }
 #endif
 
 inline QX_ALWAYS_INLINE void Tail::renderBody(const InputHistory& history, int32_t writePos, int blockStart, int n,
-                                              int blockSize, const float bandCoef[2], double fs, float* ch1,
-                                              float* ch2) noexcept
+                                              int blockSize, double fs, float* ch1, float* ch2) noexcept
 {
     const float inv = 1.0f / (float)blockSize;
     const auto first = (float)(blockStart + 1);
@@ -253,7 +266,7 @@ inline QX_ALWAYS_INLINE void Tail::renderBody(const InputHistory& history, int32
     // taken apart as lo (g0 - g1) + hi (g1 - g2) + d g2, and the feedback's quarter is folded into them.
     const float sendStep = (lateSendTarget - lateSend) * inv;
     const float fadeStep = (float)(1.0 / (0.01 * fs));
-    const Lanes c250 = splat(bandCoef[0]), c4000 = splat(bandCoef[1]);
+    const Lanes cLow = splat(damping.corner[0]), cHigh = splat(damping.corner[1]);
     Lanes lo[2], hi[2], ap[2], previous[2], kLo[2], kHi[2], kD[2];
     LaneIndex length[2], lane[2];
     for (int h = 0; h < 2; ++h)
@@ -303,8 +316,8 @@ inline QX_ALWAYS_INLINE void Tail::renderBody(const InputHistory& history, int32
             d[h] = eta * (x - ap[h]) + previous[h];
             previous[h] = x;
             ap[h] = d[h];
-            lo[h] += (d[h] - lo[h]) * c250;
-            hi[h] += (d[h] - hi[h]) * c4000;
+            lo[h] += (d[h] - lo[h]) * cLow;
+            hi[h] += (d[h] - hi[h]) * cHigh;
             f[h] = kLo[h] * lo[h] + kHi[h] * hi[h] + kD[h] * d[h];
         }
         const Lanes sums = sumsOf(out1Sign * (d[0] + d[1]), out2Sign * (d[0] + d[1]));

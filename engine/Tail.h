@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/Damping.h"
 #include "engine/Geometry.h"
 #include "engine/InputHistory.h"
 
@@ -19,7 +20,7 @@ struct Tail
     int32_t fdnWrite = 0;
     int32_t fdnLength[kLines] {};
     int32_t fdnLengthTarget[kLines] {};
-    float fdnGain[3][kLines] {};
+    float fdnGain[3][kLines] {}; // branch gains of the damping: low, between the corners, high
     float fdnBandState[2][kLines] {};
 
     // Length modulation: every line's delay is its length plus one shared offset that follows a slow
@@ -65,15 +66,16 @@ struct Tail
     void skip(int n) noexcept;
 
     // Adds the tail for samples [blockStart, blockStart + n) of the block into the two microphone channels.
-    void render(const InputHistory& history, int32_t writePos, int blockStart, int n, int blockSize,
-                const float bandCoef[2], double fs, float* ch1, float* ch2) noexcept;
+    void render(const InputHistory& history, int32_t writePos, int blockStart, int n, int blockSize, double fs,
+                float* ch1, float* ch2) noexcept;
 
 private:
     float meanSquareMidGain = 0.0f;
+    DampingDesign damping;
     inline void renderBody(const InputHistory& history, int32_t writePos, int blockStart, int n, int blockSize,
-                           const float bandCoef[2], double fs, float* ch1, float* ch2) noexcept;
-    void renderWide(const InputHistory& history, int32_t writePos, int blockStart, int n, int blockSize,
-                    const float bandCoef[2], double fs, float* ch1, float* ch2) noexcept;
+                           double fs, float* ch1, float* ch2) noexcept;
+    void renderWide(const InputHistory& history, int32_t writePos, int blockStart, int n, int blockSize, double fs,
+                    float* ch1, float* ch2) noexcept;
     void resizeLines() noexcept;
     void diffuse(int k, float* x, int n) noexcept;
     bool advanceFade(float step) noexcept; // true when the lines were just re-sized

@@ -6,44 +6,124 @@
 
 #include <cmath>
 #include <fstream>
+#include <random>
 
+namespace
+{
+// T20 of one octave, the mean of both channels.
+double octaveT20(const juce::AudioBuffer<float>& ir, double centre, double fs)
+{
+    double t20 = 0;
+    for (int ch = 0; ch < 2; ++ch)
+        t20 += 0.5 * decay::t20(decay::octaveBand(ir.getReadPointer(ch), ir.getNumSamples(), centre, fs), fs);
+    return t20;
+}
+
+// How far an octave's T20 may stray from the room's rt60. One response estimates a 125 Hz octave only to
+// about 15 %. Decays under 0.3 s are held looser: the onset is then a large part of them. Under 0.15 s at
+// 125 Hz (the dead booth) a line loses 14 dB a pass there and 28 dB between the corners, and the one-pole low
+// branch, which must reach above the octave, is heard below it on its own: measured 28 to 30 % long.
+double tolerance(int band, double rt60)
+{
+    if (rt60 >= 0.3)
+        return band == 0 ? 0.15 : 0.10;
+    return band == 0 && rt60 < 0.15 ? 0.35 : 0.25;
+}
+} // namespace
+
+// Every room, surface and size extreme: each octave's T20 (mean of both channels, the early part 24 dB down)
+// against the rt60 the room states for its band.
 TEST(Sound, DecayFollowsTheRoom)
 {
     const char* rooms[] = { "Booth", "Studio", "Wood Room", "Stone Room", "Warehouse" };
     const char* surfaces[] = { "Dead", "Natural", "Live" };
+    const double centres[3] = { 125, 1000, 8000 };
     std::ofstream table(testOutputDir().getChildFile("decay-times.md").getFullPathName().toStdString());
-    table << "| room | surface | rt60 low | T20 125 Hz | rt60 mid | T20 1 kHz | rt60 high | T20 8 kHz |\n"
-             "|---|---|---|---|---|---|---|---|\n";
+    table << "| room | surface | size | rt60 low | T20 125 Hz | rt60 mid | T20 1 kHz | rt60 high | T20 8 kHz |\n"
+             "|---|---|---|---|---|---|---|---|---|\n";
 
     for (int r = 0; r < 5; ++r)
         for (int u = 0; u < 3; ++u)
+            for (float size : { 75.0f, 100.0f, 135.0f })
+            {
+                SCOPED_TRACE(testing::Message() << rooms[r] << " " << surfaces[u] << " " << size << " %");
+                Rig rig;
+                rig.set("room", (float)r);
+                rig.set("surface", (float)u);
+                rig.set("size", size);
+                rig.set("early", -24);
+                const auto g = rig->geo();
+                const double seconds = std::min(8.0, 0.75 * std::max(g.rt60[0], g.rt60[1]) + 0.5);
+                const auto ir = rig.impulseResponse(seconds);
+
+                table << "| " << rooms[r] << " | " << surfaces[u] << " | " << (int)size << std::fixed;
+                for (int b = 0; b < 3; ++b)
+                {
+                    const double t20 = octaveT20(ir, centres[b], 48000);
+                    const double ratio = t20 / g.rt60[b];
+                    table << " | " << std::setprecision(3) << g.rt60[b] << " | " << t20 << " (x" << std::setprecision(2)
+                          << ratio << ")";
+                    EXPECT_NEAR(ratio, 1.0, tolerance(b, g.rt60[b])) << centres[b] << " Hz";
+                }
+                table << " |\n";
+            }
+}
+
+// Where the 8 kHz octave lies above Nyquist it is simply not there: the octaves below it keep their decay.
+// At every rate the longest and the shortest rooms, crushed, die away and stay finite.
+TEST(Sound, DecayAtEveryRate)
+{
+    struct Room
+    {
+        const char* name;
+        Settings settings;
+    };
+    const Room rooms[] = {
+        { "Stone Room Live 135 %", { { "room", 3 }, { "surface", 2 }, { "size", 135 } } },
+        { "Wood Room Natural 75 %", { { "room", 2 }, { "size", 75 } } },
+        { "Booth Dead 75 %", { { "room", 0 }, { "surface", 0 }, { "size", 75 } } },
+    };
+    for (double fs : { 8000.0, 11025.0 })
+        for (const auto& room : rooms)
         {
-            SCOPED_TRACE(testing::Message() << rooms[r] << " " << surfaces[u]);
-            Rig rig;
-            rig.set("room", (float)r);
-            rig.set("surface", (float)u);
+            SCOPED_TRACE(testing::Message() << room.name << " at " << fs << " Hz");
+            Rig rig(fs, 256);
+            for (const auto& [id, v] : room.settings)
+                rig.set(id, v);
             rig.set("early", -24);
             const auto g = rig->geo();
-            const double seconds = std::min(8.0, 0.75 * std::max(g.rt60[0], g.rt60[1]) + 0.5);
-            const auto ir = rig.impulseResponse(seconds);
-            const int n = ir.getNumSamples();
+            const auto ir = rig.impulseResponse(std::min(8.0, 0.75 * std::max(g.rt60[0], g.rt60[1]) + 0.5));
+            const double centres[2] = { 125, 1000 };
+            for (int b = 0; b < 2; ++b)
+                EXPECT_NEAR(octaveT20(ir, centres[b], fs) / g.rt60[b], 1.0, tolerance(b, g.rt60[b])) << centres[b];
+        }
 
-            double t20[3];
-            const double centres[3] = { 125, 1000, 8000 };
-            for (int b = 0; b < 3; ++b)
-                t20[b] = decay::t20(decay::octaveBand(ir.getReadPointer(0), n, centres[b], 48000), 48000);
-
-            table << "| " << rooms[r] << " | " << surfaces[u] << std::fixed;
-            for (int b = 0; b < 3; ++b)
-                table << " | " << std::setprecision(3) << g.rt60[b] << " | " << t20[b];
-            table << " |\n";
-
-            if (g.rt60[1] >= 0.4f)
-            {
-                EXPECT_NEAR(t20[1], g.rt60[1], 0.15 * g.rt60[1]);
-                EXPECT_NEAR(t20[0], g.rt60[0], 0.20 * g.rt60[0]);
-                EXPECT_NEAR(t20[2], g.rt60[2], 0.35 * g.rt60[2]);
-            }
+    for (double fs : { 8000.0, 11025.0, 22050.0, 48000.0, 96000.0, 192000.0, 384000.0 })
+        for (const auto& room : rooms)
+        {
+            SCOPED_TRACE(testing::Message() << room.name << ", crushed, at " << fs << " Hz");
+            Rig rig(fs, 512);
+            for (const auto& [id, v] : room.settings)
+                rig.set(id, v);
+            rig.set("crush", 100);
+            const int n = (int)(2.5 * fs), burst = (int)(0.2 * fs);
+            juce::AudioBuffer<float> buffer(2, n);
+            buffer.clear();
+            std::mt19937 rng(5);
+            std::uniform_real_distribution<float> noise(-0.5f, 0.5f);
+            for (int i = 0; i < burst; ++i)
+                buffer.setSample(0, i, noise(rng));
+            buffer.copyFrom(1, 0, buffer, 0, 0, burst);
+            rig.render(buffer);
+            float peak = 0;
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < n; ++i)
+                    peak = std::max(peak,
+                                    std::isfinite(buffer.getSample(ch, i)) ? std::abs(buffer.getSample(ch, i)) : 1e30f);
+            EXPECT_LT(peak, 8.0f);
+            const int window = (int)(0.5 * fs);
+            EXPECT_LT(measure::rms(buffer.getReadPointer(0, n - window), window),
+                      measure::rms(buffer.getReadPointer(0, burst), window));
         }
 }
 

@@ -1,7 +1,8 @@
 // The tail against a straightforward double-precision form of its network, written from the design:
 // pre-delay, four all-passes, 16 lines with explicit sign tables, a Hadamard matrix built from bit counts,
-// three-band damping, the level factor from the room's reverberant energy, and every line read at its
-// length plus a shared triangle offset through a first-order all-pass interpolator.
+// three-band damping with the branch gains the tail designed (the decay they give is measured elsewhere), the
+// level factor from the room's reverberant energy, and every line read at its length plus a shared triangle
+// offset through a first-order all-pass interpolator.
 #include "Fixture.h"
 #include "engine/Wide.h"
 
@@ -22,14 +23,15 @@ struct Reference
     double gain[3][kLines];
     double lateSend, preDelay, reverbEnergy;
     double matrix[4];
-    double c250, c4000;
+    double cLow, cHigh; // one-poles at 250 Hz and 4 kHz
 
     std::vector<double> input; // the mono input, whole
     std::vector<double> diffuser[4], line[kLines];
     double lo[kLines] {}, hi[kLines] {}, interp[kLines] {};
     double modDepth, modRate;
 
-    Reference(const RoomProcessor::Geo& g, double rate, double earlyTime, double directDelay, int samples)
+    Reference(const RoomProcessor::Geo& g, const float (&branchGain)[3][kLines], double rate, double earlyTime,
+              double directDelay, int samples)
         : fs(rate), input((size_t)samples, 0.0)
     {
         const double exponents[kLines] = { 0,        0.081875, 0.133125, 0.216875, 0.254375, 0.330625,
@@ -42,11 +44,14 @@ struct Reference
         {
             length[j] = std::max((int)(tMin * std::pow(tMax / tMin, exponents[j]) * fs) | 1, 3);
             for (int b = 0; b < 3; ++b)
-                gain[b][j] = std::pow(10.0, -3.0 * length[j] / fs / g.rt60[b]);
-            meanSq += gain[1][j] * gain[1][j] / kLines;
+                gain[b][j] = branchGain[b][j];
+            const double midDecay = std::pow(10.0, -3.0 * length[j] / fs / g.rt60[1]);
+            meanSq += midDecay * midDecay / kLines;
         }
         const double baseTimes[4] = { 0.0043, 0.0071, 0.0113, 0.0157 };
-        const double f = std::clamp(tau / 0.02, 0.4, 1.5);
+        // An all-pass of 0.6 rings for 13.52 lengths: the longest rings for at most a third of the shortest decay.
+        const double shortest = std::min({ g.rt60[0], g.rt60[1], g.rt60[2] });
+        const double f = std::min(std::clamp(tau / 0.02, 0.4, 1.5), shortest / (3 * 13.52 * 0.0157));
         for (int k = 0; k < 4; ++k)
             diffuserLength[k] = std::max((int)(f * baseTimes[k] * fs), 2);
 
@@ -63,8 +68,8 @@ struct Reference
                      mono[4] = { 0.7071, 0.7071, 0.7071, 0.7071 };
         const double* m = g.micMode == 0 ? spaced : g.micMode == 1 ? xy : mono;
         std::copy(m, m + 4, matrix);
-        c250 = 1 - std::exp(-2 * M_PI * 250 / fs);
-        c4000 = 1 - std::exp(-2 * M_PI * 4000 / fs);
+        cLow = 1 - std::exp(-2 * M_PI * 250 / fs);
+        cHigh = 1 - std::exp(-2 * M_PI * 4000 / fs);
         for (auto& d : diffuser)
             d.assign((size_t)samples, 0.0);
         for (auto& l : line)
@@ -102,8 +107,8 @@ struct Reference
             const double d = interp[j];
             y1 += s1[j] * d;
             y2 += s2[j] * d;
-            lo[j] += (d - lo[j]) * c250;
-            hi[j] += (d - hi[j]) * c4000;
+            lo[j] += (d - lo[j]) * cLow;
+            hi[j] += (d - hi[j]) * cHigh;
             f[j] = gain[0][j] * lo[j] + gain[1][j] * (hi[j] - lo[j]) + gain[2][j] * (d - hi[j]);
         }
         for (int r = 0; r < kLines; ++r)
@@ -155,7 +160,7 @@ TEST(TailNetwork, MatchesTheStraightforwardFormSampleBySample)
             tail.onset(g, fs, (float)earlyTime, (float)directDelay, 0.0f, 1.0f);
             tail.jumpToTargets();
 
-            Reference ref(g, fs, earlyTime, directDelay, samples);
+            Reference ref(g, tail.fdnGain, fs, earlyTime, directDelay, samples);
             for (int j = 0; j < 16; ++j)
                 ASSERT_EQ(tail.fdnLength[j], ref.length[j]) << j;
             for (int d = 0; d < 4; ++d)
@@ -175,7 +180,6 @@ TEST(TailNetwork, MatchesTheStraightforwardFormSampleBySample)
 
             InputHistory history;
             history.prepare(fs, 0.8);
-            const float bandCoef[2] = { (float)ref.c250, (float)ref.c4000 };
             std::vector<float> out1((size_t)samples), out2((size_t)samples);
             constexpr int glidingBlocks = 8;
             const double preDelayAtStart = ref.preDelay;
@@ -185,7 +189,7 @@ TEST(TailNetwork, MatchesTheStraightforwardFormSampleBySample)
                     history.write(history.inputWrite + i, (float)ref.input[(size_t)(start + i)]);
                 if (start / block < glidingBlocks)
                     tail.preDelayTarget = tail.preDelay + (float)k.preDelayGlide;
-                tail.render(history, history.inputWrite, 0, block, block, bandCoef, fs, &out1[(size_t)start],
+                tail.render(history, history.inputWrite, 0, block, block, fs, &out1[(size_t)start],
                             &out2[(size_t)start]);
                 tail.preDelay = tail.preDelayTarget;
                 history.inputWrite = (history.inputWrite + block) & history.inputMask;

@@ -17,7 +17,9 @@ TEST(Tail, StudioLineAndDiffuserLengths)
 {
     const auto t = structured(geometryAt({}));
     const int32_t lines[16] = { 337, 371, 393, 435, 455, 497, 541, 573, 627, 657, 719, 785, 827, 905, 965, 1055 };
-    const int32_t diffusers[4] = { 91, 151, 241, 335 };
+    // By the room's size the diffusers would take 0.445 of their base times; ringing for at most a third of the
+    // 0.27 s treble decay holds them to 0.424.
+    const int32_t diffusers[4] = { 87, 144, 229, 319 };
     for (int j = 0; j < 16; ++j)
         EXPECT_EQ(t.fdnLength[j], lines[j]) << j;
     for (int k = 0; k < 4; ++k)
@@ -60,12 +62,11 @@ TEST(Tail, FadeOutResizeFadeInTakesTwentyMilliseconds)
     ASSERT_EQ(t.tailFadeState, 1);
     InputHistory history;
     history.prepare(48000.0, 0.8);
-    const float band[2] = { 0.03f, 0.4f };
     float a[1] = {}, b[1] = {};
     int samples = 0, resizedAt = -1;
     while (t.tailFadeState != 0 && samples < 4800)
     {
-        t.render(history, samples, samples, 1, 1, band, 48000.0, a, b);
+        t.render(history, samples, samples, 1, 1, 48000.0, a, b);
         ++samples;
         if (resizedAt < 0 && t.tailFadeState == 2)
             resizedAt = samples;
