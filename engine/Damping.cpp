@@ -54,7 +54,7 @@ void bandCoefficients(double fs, float coef[2]) noexcept
 
 void DampingDesign::prepare(double fs) noexcept
 {
-    // A branch's part of the filter at f is the real part of its response: for gains near one the filter's
+    // A branch's part of the filter at f is the real part of its response: for gains near each other the filter's
     // magnitude is the sum of the gains so weighted, and the three parts add up to one at every frequency.
     // Modes lie evenly in frequency, so each octave's row is the mean over hertz under the octave filter.
     bandCoefficients(fs, corner);

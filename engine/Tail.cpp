@@ -91,8 +91,8 @@ void Tail::structure(const RoomGeometry& g, double fs, bool firstBlock) noexcept
     }
 
     // The diffusers' lengths follow the room's size, but an all-pass rings on for 13.5 of its lengths (0.6 per
-    // pass) and its ringing adds to the room's: it is kept under a third of the shortest band's decay, where it
-    // lengthens that decay by about 1 %.
+    // pass) and its ringing adds to the room's: it is kept under a third of the shortest band's decay, where the
+    // four in series lengthen that decay by about 1 % (an energy model of the chain and an exponential decay).
     const double shortest = std::min({ g.rt60[0], g.rt60[1], g.rt60[2] });
     const double ringingLimit = shortest / (3.0 * kDiffuserRingLengths * diffuserTimes()[3]);
     const double f = std::min(std::clamp(tau / 0.02, 0.4, 1.5), ringingLimit);

@@ -70,7 +70,8 @@ TEST(Sound, DecayFollowsTheRoom)
 }
 
 // Where the 8 kHz octave lies above Nyquist it is simply not there: the octaves below it keep their decay.
-// At every rate the longest and the shortest rooms, crushed, die away and stay finite.
+// At every rate a long room, a room whose mid band outlasts the others and the shortest room, crushed, die
+// away and stay finite.
 TEST(Sound, DecayAtEveryRate)
 {
     struct Room
