@@ -43,6 +43,7 @@ target_sources(QXRoom PRIVATE
     engine/WidthCrush.cpp
     shared/presets/Presets.cpp
     shared/presets/PresetTable.cpp
+    shared/presets/UserPresets.cpp
     shared/presets/ScaledEditor.cpp
     shared/presets/HostWindow.cpp
     shared/look/Look.cpp

@@ -22,12 +22,28 @@ void PresetIndexMap::set(const void* processor, int index)
 {
     const std::lock_guard<std::mutex> held(lock);
     indices[processor] = index;
+    userNames.erase(processor);
+}
+
+juce::String PresetIndexMap::userPresetOf(const void* processor) const
+{
+    const std::lock_guard<std::mutex> held(lock);
+    const auto it = userNames.find(processor);
+    return it != userNames.end() ? it->second : juce::String();
+}
+
+void PresetIndexMap::setUserPreset(const void* processor, const juce::String& name)
+{
+    const std::lock_guard<std::mutex> held(lock);
+    indices[processor] = -1;
+    userNames[processor] = name;
 }
 
 void PresetIndexMap::forget(const void* processor)
 {
     const std::lock_guard<std::mutex> held(lock);
     indices.erase(processor);
+    userNames.erase(processor);
 }
 
 bool PresetIndexMap::holds(const void* processor) const

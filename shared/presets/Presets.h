@@ -41,10 +41,14 @@ public:
     void set(const void* processor, int index);
     void forget(const void* processor);
     bool holds(const void* processor) const;
+    // The user preset last chosen for the processor, by name; empty once a factory preset is chosen.
+    juce::String userPresetOf(const void* processor) const;
+    void setUserPreset(const void* processor, const juce::String& name);
 
 private:
     mutable std::mutex lock;
     std::map<const void*, int> indices;
+    std::map<const void*, juce::String> userNames;
 };
 PresetIndexMap& presetIndexMap();
 

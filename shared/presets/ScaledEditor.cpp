@@ -187,12 +187,24 @@ void ScaledEditor::updatePresetText()
     const int cur = currentIndex();
     const auto& bank = presetsFor(processor.getName());
     juce::String text = juce::String::fromUTF8("Presets \xe2\x96\xbe");
-    if (cur == 0)
+    const auto user = presetIndexMap().userPresetOf(&processor);
+    if (user.isNotEmpty())
+    {
+        // A preset renamed or deleted since keeps its values, not its name.
+        if (userPresetFolder(processor.getName()).getChildFile(user + ".xml").existsAsFile())
+            text = user;
+    }
+    else if (cur == 0)
         text = "Default";
     else if (cur >= 1 && cur <= (int)bank.size())
         text = juce::String::fromUTF8(bank[(size_t)cur - 1].name);
     if (presetButton.getButtonText() != text)
         presetButton.setButtonText(text);
+}
+
+void ScaledEditor::rescanUserPresets()
+{
+    userPresets = scanUserPresets(userPresetFolder(processor.getName()), processor);
 }
 
 juce::PopupMenu ScaledEditor::presetMenu() const
@@ -201,9 +213,8 @@ juce::PopupMenu ScaledEditor::presetMenu() const
     const auto& bank = presetsFor(processor.getName());
     juce::PopupMenu menu;
     menu.addItem(1, "Default (as it opens)", true, cur == 0);
-    if (bank.empty())
-        return menu;
-    menu.addSeparator();
+    if (!bank.empty())
+        menu.addSeparator();
 
     juce::PopupMenu category;
     juce::String title;
@@ -228,14 +239,52 @@ juce::PopupMenu ScaledEditor::presetMenu() const
             (open ? category : menu).addItem((int)i + 2, name, true, cur == (int)i + 1);
     }
     close();
+
+    const auto chosen = presetIndexMap().userPresetOf(&processor);
+    bool chosenExists = false;
+    juce::PopupMenu user;
+    for (size_t k = 0; k < userPresets.size(); ++k)
+    {
+        const auto& u = userPresets[k];
+        const bool ticked = u.problem.isEmpty() && u.name == chosen;
+        chosenExists = chosenExists || ticked;
+        // A file that cannot be used is listed, greyed, with the reason.
+        user.addItem(kUserItems + (int)k, u.problem.isEmpty() ? u.name : u.name + " (" + u.problem + ")",
+                     u.problem.isEmpty(), ticked);
+    }
+    if (!userPresets.empty())
+        user.addSeparator();
+    user.addItem(kSaveAs, "Save As...");
+    user.addItem(kRename, "Rename...", chosenExists);
+    user.addItem(kDelete, "Delete", chosenExists);
+    user.addItem(kShowFolder, "Show Folder");
+    menu.addSeparator();
+    menu.addSubMenu("User", user);
     return menu;
 }
 
 void ScaledEditor::showPresetMenu()
 {
+    rescanUserPresets();
     presetMenu().showMenuAsync(juce::PopupMenu::Options().withTargetComponent(&presetButton),
                                [safe = juce::Component::SafePointer<ScaledEditor>(this)](int result) {
-                                   if (result > 0 && safe != nullptr)
+                                   if (safe == nullptr || result <= 0)
+                                       return;
+                                   if (result == kSaveAs)
+                                       safe->askToSave();
+                                   else if (result == kRename)
+                                       safe->askToRename();
+                                   else if (result == kDelete)
+                                       safe->askToDelete();
+                                   else if (result == kShowFolder)
+                                   {
+                                       const auto folder = userPresetFolder(safe->processor.getName());
+                                       folder.createDirectory();
+                                       folder.startAsProcess();
+                                   }
+                                   else if (result >= kUserItems && result < kUserItems + (int)safe->userPresets.size())
+                                       safe->chooseUserPreset(safe->userPresets[(size_t)(result - kUserItems)]);
+                                   else if (result < kUserItems)
                                        safe->choosePreset(result - 1);
                                });
 }
@@ -254,17 +303,157 @@ void ScaledEditor::choosePreset(int index)
     });
 }
 
+void ScaledEditor::chooseUserPreset(const UserPreset& preset)
+{
+    if (preset.problem.isNotEmpty())
+        return;
+    presetIndexMap().setUserPreset(&processor, preset.name);
+    applyUserPreset(processor, preset);
+    updatePresetText();
+}
+
 void ScaledEditor::stepPreset(int direction)
 {
     const auto& bank = presetsFor(processor.getName());
-    const int n = (int)bank.size();
+    rescanUserPresets();
+    std::vector<const UserPreset*> usable;
+    for (const auto& u : userPresets)
+        if (u.problem.isEmpty())
+            usable.push_back(&u);
+    // Positions 0..n are "Default" and the factory entries (headers skipped), then the usable user presets.
+    const int n = (int)bank.size(), total = n + 1 + (int)usable.size();
     int i = std::max(currentIndex(), 0);
-    for (int step = 0; step <= n; ++step)
+    const auto user = presetIndexMap().userPresetOf(&processor);
+    for (size_t k = 0; k < usable.size(); ++k)
+        if (user.isNotEmpty() && usable[k]->name == user)
+            i = n + 1 + (int)k;
+    for (int step = 0; step < total; ++step)
     {
-        i = ((i + direction) % (n + 1) + n + 1) % (n + 1);
-        if (i == 0 || bank[(size_t)i - 1].name[0] != '#')
+        i = ((i + direction) % total + total) % total;
+        if (i == 0 || i > n || bank[(size_t)i - 1].name[0] != '#')
             break;
     }
-    choosePreset(i);
+    if (i > n)
+        chooseUserPreset(*usable[(size_t)(i - n - 1)]);
+    else
+        choosePreset(i);
+}
+
+namespace
+{
+// A one-line question with a text field, in the editor's look; calls back with the text on OK.
+void askForName(juce::Component& owner, const juce::String& title, const juce::String& message,
+                const juce::String& prefill, std::function<void(juce::String)> done)
+{
+    auto* box = new juce::AlertWindow(title, message, juce::MessageBoxIconType::NoIcon, &owner);
+    box->setLookAndFeel(&owner.getLookAndFeel());
+    box->addTextEditor("name", prefill);
+    box->addButton("OK", 1, juce::KeyPress(juce::KeyPress::returnKey));
+    box->addButton("Cancel", 0, juce::KeyPress(juce::KeyPress::escapeKey));
+    box->enterModalState(true, juce::ModalCallbackFunction::create([box, done](int result) {
+                             if (result == 1)
+                                 done(box->getTextEditorContents("name").trim());
+                         }),
+                         true);
+}
+
+void tell(juce::Component& owner, const juce::String& title, const juce::String& message)
+{
+    auto options = juce::MessageBoxOptions()
+                       .withIconType(juce::MessageBoxIconType::WarningIcon)
+                       .withTitle(title)
+                       .withMessage(message)
+                       .withButton("OK")
+                       .withAssociatedComponent(&owner);
+    juce::AlertWindow::showAsync(options, nullptr);
+}
+
+void confirm(juce::Component& owner, const juce::String& title, const juce::String& message, const juce::String& yes,
+             std::function<void()> then)
+{
+    auto options = juce::MessageBoxOptions()
+                       .withIconType(juce::MessageBoxIconType::QuestionIcon)
+                       .withTitle(title)
+                       .withMessage(message)
+                       .withButton(yes)
+                       .withButton("Cancel")
+                       .withAssociatedComponent(&owner);
+    juce::AlertWindow::showAsync(options, [then](int result) {
+        if (result == 1)
+            then();
+    });
+}
+} // namespace
+
+void ScaledEditor::askToSave()
+{
+    const auto current = presetButton.getButtonText();
+    const auto prefill = current.startsWith("Presets") ? juce::String() : current;
+    askForName(*this, "Save Preset", "Name of the new preset:", prefill,
+               [safe = juce::Component::SafePointer<ScaledEditor>(this)](juce::String name) {
+                   if (safe == nullptr)
+                       return;
+                   if (const auto problem = presetNameProblem(name); problem.isNotEmpty())
+                   {
+                       tell(*safe, "Save Preset", problem);
+                       return;
+                   }
+                   auto save = [safe, name] {
+                       if (safe == nullptr)
+                           return;
+                       const auto folder = userPresetFolder(safe->processor.getName());
+                       if (const auto error = saveUserPreset(folder, name, safe->processor); error.isNotEmpty())
+                           tell(*safe, "Save Preset", error);
+                       else
+                       {
+                           presetIndexMap().setUserPreset(&safe->processor, name);
+                           safe->updatePresetText();
+                       }
+                   };
+                   if (userPresetFolder(safe->processor.getName()).getChildFile(name + ".xml").existsAsFile())
+                       confirm(*safe, "Save Preset", "A preset named \"" + name + "\" exists. Replace it?", "Replace",
+                               save);
+                   else
+                       save();
+               });
+}
+
+void ScaledEditor::askToRename()
+{
+    const auto old = presetIndexMap().userPresetOf(&processor);
+    askForName(
+        *this, "Rename Preset", "New name for \"" + old + "\":", old,
+        [safe = juce::Component::SafePointer<ScaledEditor>(this), old](juce::String name) {
+            if (safe == nullptr || name == old)
+                return;
+            const auto folder = userPresetFolder(safe->processor.getName());
+            juce::String error = presetNameProblem(name);
+            if (error.isEmpty() && folder.getChildFile(name + ".xml").existsAsFile() && !name.equalsIgnoreCase(old))
+                error = "A preset named \"" + name + "\" exists already.";
+            if (error.isEmpty() && !folder.getChildFile(old + ".xml").moveFileTo(folder.getChildFile(name + ".xml")))
+                error = "The preset could not be renamed in " + folder.getFullPathName() + ".";
+            if (error.isNotEmpty())
+            {
+                tell(*safe, "Rename Preset", error);
+                return;
+            }
+            presetIndexMap().setUserPreset(&safe->processor, name);
+            safe->updatePresetText();
+        });
+}
+
+void ScaledEditor::askToDelete()
+{
+    const auto name = presetIndexMap().userPresetOf(&processor);
+    confirm(*this, "Delete Preset", "Delete the preset \"" + name + "\"?", "Delete",
+            [safe = juce::Component::SafePointer<ScaledEditor>(this), name] {
+                if (safe == nullptr)
+                    return;
+                const auto file = userPresetFolder(safe->processor.getName()).getChildFile(name + ".xml");
+                if (!file.deleteFile())
+                    tell(*safe, "Delete Preset",
+                         "The preset could not be deleted from " + file.getParentDirectory().getFullPathName() + ".");
+                safe->updatePresetText();
+            });
 }
 } // namespace qx

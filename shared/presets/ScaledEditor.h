@@ -1,6 +1,8 @@
 #pragma once
 // The editor the host receives: the plug-in's own editor shown at 100, 85 or 75 %, under a bar with the
-// factory presets and the window size.
+// factory and user presets and the window size.
+#include "shared/presets/UserPresets.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <memory>
@@ -25,11 +27,22 @@ public:
 
     void apply();
     void updatePresetText();
+    // Through "Default", the factory presets, then the user presets, and round.
     void stepPreset(int direction);
     void choosePreset(int index);
+    void chooseUserPreset(const UserPreset& preset);
     void showPresetMenu();
-    // The preset menu as it opens: items numbered index + 1.
+    // The preset menu as it opens: factory items numbered index + 1, user presets kUserItems + their place in
+    // userPresets, then the user section's commands.
     juce::PopupMenu presetMenu() const;
+    static constexpr int kUserItems = 1000, kSaveAs = 2001, kRename = 2002, kDelete = 2003, kShowFolder = 2004;
+    // Reads the user folder again (another instance may have saved since).
+    void rescanUserPresets();
+    std::vector<UserPreset> userPresets;
+    // The save, rename and delete dialogs, in the editor's look; each acts only once the user confirms.
+    void askToSave();
+    void askToRename();
+    void askToDelete();
     // The next size in the cycle 100 -> 85 -> 75 -> 100 %, remembered for every editor opened afterwards.
     void cycleScale();
 

@@ -185,6 +185,56 @@ TEST_F(RenderCommand, ListsWhatCanBeChosen)
     EXPECT_TRUE(run(dir, { "--help" }).output.contains("usage: qx-room-render"));
 }
 
+// A setting saved from a script is found by name, listed under "User" beside a file that cannot be used,
+// and renders exactly as the same values given on the command line.
+TEST_F(RenderCommand, SavesFindsAndListsUserPresets)
+{
+    const auto folder = dir.getChildFile("presets");
+    const juce::String env = "QX_PRESETS_DIR=" + folder.getFullPathName().quoted() + " ";
+    const juce::StringArray setting { "--preset", "Vocal Booth", "--set", "size=120", "--set", "mictype=Pencil" };
+    auto with = [&](juce::StringArray first) {
+        first.addArray(setting);
+        return first;
+    };
+    auto saved = run(dir, with({ "--save-preset", "My Booth" }), env);
+    ASSERT_EQ(saved.exitCode, 0) << saved.output;
+    EXPECT_TRUE(folder.getChildFile("My Booth.xml").existsAsFile());
+    EXPECT_FALSE(dir.getChildFile("ir.wav").exists()); // nothing rendered
+
+    ASSERT_EQ(run(dir, { "--ir", "mine.wav", "--preset", "my booth" }, env).exitCode, 0);
+    ASSERT_EQ(run(dir, with({ "--ir", "given.wav" }), env).exitCode, 0);
+    const auto mine = read(dir.getChildFile("mine.wav")), given = read(dir.getChildFile("given.wav"));
+    ASSERT_EQ(mine.samples.getNumSamples(), given.samples.getNumSamples());
+    float worst = 0;
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < mine.samples.getNumSamples(); ++i)
+            worst = std::max(worst, std::abs(mine.samples.getSample(ch, i) - given.samples.getSample(ch, i)));
+    EXPECT_LT(worst, 1e-6f);
+
+    // A user preset with a factory preset's name: the factory one wins, and the renderer says so.
+    ASSERT_EQ(run(dir, { "--save-preset", "Huge Warehouse", "--set", "room=Booth" }, env).exitCode, 0);
+    const auto clash = run(dir, { "--ir", "clash.wav", "--preset", "Huge Warehouse" }, env);
+    EXPECT_EQ(clash.exitCode, 0);
+    EXPECT_TRUE(clash.output.contains("the factory preset is used")) << clash.output;
+
+    folder.getChildFile("Broken.xml").replaceWithText("<QXPreset><PARAM id=\"size\" value=\"inf\"/></QXPreset>");
+    const auto list = run(dir, { "--list-presets" }, env);
+    EXPECT_TRUE(list.output.contains("\nUser (")) << list.output;
+    EXPECT_TRUE(list.output.contains("  Broken (skipped: 'size' is 'inf'")) << list.output;
+    EXPECT_TRUE(list.output.fromFirstOccurrenceOf("User (", false, false).contains("  My Booth\n"));
+    const auto broken = run(dir, { "--ir", "b.wav", "--preset", "Broken" }, env);
+    EXPECT_EQ(broken.exitCode, 1);
+    EXPECT_TRUE(broken.output.contains("cannot be used")) << broken.output;
+
+    // Refused: a name no file can hold, and a folder that cannot be made.
+    EXPECT_EQ(run(dir, { "--save-preset", "a/b" }, env).exitCode, 1);
+    dir.getChildFile("taken").replaceWithText("a file where the folder should be");
+    const auto blocked = run(dir, { "--save-preset", "x" },
+                             "QX_PRESETS_DIR=" + dir.getChildFile("taken").getFullPathName().quoted() + " ");
+    EXPECT_EQ(blocked.exitCode, 1);
+    EXPECT_TRUE(blocked.output.contains("cannot be made")) << blocked.output;
+}
+
 TEST_F(RenderCommand, RefusesBadRequestsWithOneClearLine)
 {
     dir.getChildFile("notes.wav").replaceWithText("these are not samples");

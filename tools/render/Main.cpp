@@ -2,6 +2,8 @@
 #include "tools/render/Plot.h"
 #include "tools/render/Renderer.h"
 
+#include "shared/presets/UserPresets.h"
+
 #include <iostream>
 
 namespace
@@ -43,10 +45,32 @@ int fail(const juce::String& message)
     return 1;
 }
 
+juce::String configure(RoomProcessor& proc, const Options& o)
+{
+    juce::String notice;
+    const auto error = render::configure(proc, o, &notice);
+    if (notice.isNotEmpty())
+        std::cerr << "qx-room-render: " << notice << std::endl;
+    return error;
+}
+
+int savePreset(const Options& o)
+{
+    RoomProcessor proc;
+    if (const auto error = configure(proc, o); error.isNotEmpty())
+        return fail(error);
+    const auto folder = qx::userPresetFolder(proc.getName());
+    if (const auto error = qx::saveUserPreset(folder, o.savePreset, proc); error.isNotEmpty())
+        return fail(error);
+    std::cout << "Saved preset '" << o.savePreset << "' -> "
+              << folder.getChildFile(o.savePreset + ".xml").getFullPathName() << std::endl;
+    return 0;
+}
+
 int renderImpulse(const Options& o)
 {
     RoomProcessor proc;
-    if (const auto error = render::configure(proc, o); error.isNotEmpty())
+    if (const auto error = configure(proc, o); error.isNotEmpty())
         return fail(error);
     constexpr double fs = 48000.0;
     // Long enough by default for every band's decay curve to fall well past -25 dB.
@@ -99,6 +123,8 @@ int main(int argc, char** argv)
             render::listParams(std::cout);
         return 0;
     }
+    if (options->savePreset.isNotEmpty())
+        return savePreset(*options);
     if (options->irOutput.isNotEmpty() || options->plotOutput.isNotEmpty())
         return renderImpulse(*options);
 
@@ -113,6 +139,8 @@ int main(int argc, char** argv)
         fail(error);
         return 128 + render::stopSignal(); // the shell's convention for a program ended by a signal
     }
+    if (result.notice.isNotEmpty())
+        std::cerr << "qx-room-render: " << result.notice << std::endl;
     if (error.isNotEmpty())
         return fail(error);
     if (result.truncated)

@@ -3,12 +3,15 @@
 const char* const kUsage =
     "usage: qx-room-render IN OUT [--preset NAME] [--set ID=VALUE ...] [--tail SECONDS] [--block N]\n"
     "       qx-room-render --ir OUT.wav [--plot OUT.png] [--preset NAME] [--set ID=VALUE ...]\n"
+    "       qx-room-render --save-preset NAME [--preset NAME] [--set ID=VALUE ...]\n"
     "       qx-room-render --list-presets | --list-params | --help\n"
     "\n"
     "Renders a WAV, AIFF or FLAC file through QX Room and writes the result in the input's format and\n"
     "sample rate, with the room's tail appended (until it falls below -90 dB, at most 8 s, or --tail).\n"
     "Values are plain, in the parameter's own units (size 120, lowcut 80), or a choice's text\n"
-    "(room=\"Stone Room\"). --ir writes the setting's impulse response at 48 kHz instead; --plot draws it.\n";
+    "(room=\"Stone Room\"). --ir writes the setting's impulse response at 48 kHz instead; --plot draws it.\n"
+    "--save-preset writes the setting as a user preset, which the plug-in's menu and --preset then find\n"
+    "(in the folder $QX_PRESETS_DIR where set).\n";
 
 std::optional<Options> parseOptions(const juce::StringArray& args, juce::String& error)
 {
@@ -31,12 +34,16 @@ std::optional<Options> parseOptions(const juce::StringArray& args, juce::String&
             o.listPresets = true;
         else if (a == "--list-params")
             o.listParams = true;
-        else if (a == "--preset" || a == "--ir" || a == "--plot")
+        else if (a == "--preset" || a == "--save-preset" || a == "--ir" || a == "--plot")
         {
-            const auto v = value(a == "--preset" ? "a preset name" : "a file");
+            const bool named = a == "--preset" || a == "--save-preset";
+            const auto v = value(named ? "a preset name" : "a file");
             if (!v)
                 return std::nullopt;
-            (a == "--preset" ? o.preset : a == "--ir" ? o.irOutput : o.plotOutput) = *v;
+            (a == "--preset"        ? o.preset
+             : a == "--save-preset" ? o.savePreset
+             : a == "--ir"          ? o.irOutput
+                                    : o.plotOutput) = *v;
         }
         else if (a == "--set")
         {
@@ -89,6 +96,15 @@ std::optional<Options> parseOptions(const juce::StringArray& args, juce::String&
     if (o.help || o.listPresets || o.listParams)
         return o;
     const bool irMode = o.irOutput.isNotEmpty() || o.plotOutput.isNotEmpty();
+    if (o.savePreset.isNotEmpty())
+    {
+        if (irMode || positional.size() != 0)
+        {
+            error = "--save-preset renders nothing: it takes no files, --ir or --plot";
+            return std::nullopt;
+        }
+        return o;
+    }
     if (irMode ? positional.size() != 0 : positional.size() != 2)
     {
         error = irMode ? "--ir and --plot take no input file" : "expected an input and an output file";

@@ -8,7 +8,7 @@
 // The renderer's command line.
 struct Options
 {
-    juce::String input, output, preset, irOutput, plotOutput;
+    juce::String input, output, preset, irOutput, plotOutput, savePreset;
     std::vector<std::pair<juce::String, juce::String>> settings; // --set ID=VALUE, in order
     std::optional<double> tailSeconds;                           // none: until -90 dB, at most 8 s
     int blockSize = 1024;

@@ -4,6 +4,7 @@
 #include "tools/render/Int32Wav.h"
 
 #include "shared/presets/Presets.h"
+#include "shared/presets/UserPresets.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -147,7 +148,7 @@ juce::String nonFiniteError(int64_t frame, double fs)
            " s; nothing was written";
 }
 
-juce::String configure(RoomProcessor& proc, const Options& options)
+juce::String configure(RoomProcessor& proc, const Options& options, juce::String* notice)
 {
     if (options.preset.isNotEmpty())
     {
@@ -161,10 +162,29 @@ juce::String configure(RoomProcessor& proc, const Options& options)
                 if (index < 0 && options.preset.equalsIgnoreCase(names[names.size() - 1]))
                     index = (int)i + 1;
             }
-        if (index < 0)
+        const auto user = qx::scanUserPresets(qx::userPresetFolder(proc.getName()), proc);
+        const auto mine = std::find_if(user.begin(), user.end(),
+                                       [&](const auto& u) { return u.name.equalsIgnoreCase(options.preset); });
+        if (index >= 0)
+        {
+            if (mine != user.end() && notice != nullptr)
+                *notice = "a user preset is also named '" + mine->name + "'; the factory preset is used";
+            qx::applyPreset(proc, index, true);
+        }
+        else if (mine != user.end())
+        {
+            if (mine->problem.isNotEmpty())
+                return "user preset '" + mine->name + "' (" + mine->file.getFullPathName() +
+                       ") cannot be used: " + mine->problem;
+            qx::applyUserPreset(proc, *mine);
+        }
+        else
+        {
+            for (const auto& u : user)
+                names.add(u.name);
             return "unknown preset '" + options.preset + "'" + suggestion(options.preset, names) +
                    " (see --list-presets)";
-        qx::applyPreset(proc, index, true);
+        }
     }
 
     for (const auto& [id, text] : options.settings)
@@ -228,7 +248,7 @@ juce::String renderFile(const Options& options, Result& result, const ProgressFn
         bits = possible.contains(24) ? 24 : possible.getLast();
 
     RoomProcessor proc;
-    if (const auto error = configure(proc, options); error.isNotEmpty())
+    if (const auto error = configure(proc, options, &result.notice); error.isNotEmpty())
         return error;
     const int inputs = (int)reader->numChannels;
     proc.setPlayConfigDetails(inputs, 2, fs, options.blockSize);
@@ -358,6 +378,11 @@ void listPresets(std::ostream& out)
     out << "Default\n";
     for (const auto& p : qx::presetsFor("QX Room"))
         out << (p.name[0] == '#' ? juce::String("\n") + (p.name + 1) + ":" : juce::String("  ") + p.name) << "\n";
+    RoomProcessor proc;
+    const auto folder = qx::userPresetFolder(proc.getName());
+    out << "\nUser (" << folder.getFullPathName() << "):\n";
+    for (const auto& u : qx::scanUserPresets(folder, proc))
+        out << "  " << u.name << (u.problem.isNotEmpty() ? " (skipped: " + u.problem + ")" : juce::String()) << "\n";
 }
 
 void listParams(std::ostream& out)

@@ -7,8 +7,9 @@
 // Offline rendering through the real processor.
 namespace render
 {
-// Applies the preset, then the --set values; returns a one-line error, or an empty string.
-juce::String configure(RoomProcessor& proc, const Options& options);
+// Applies the preset (a factory one, else a user preset), then the --set values; returns a one-line error, or
+// an empty string. A note for the user (a user preset sharing a factory preset's name) goes to notice.
+juce::String configure(RoomProcessor& proc, const Options& options, juce::String* notice = nullptr);
 
 struct Result
 {
@@ -20,6 +21,7 @@ struct Result
     std::optional<std::pair<int64_t, int64_t>> truncated;
     // Set when an integer output clipped: how many samples, and the output's bit depth.
     std::optional<std::pair<int64_t, int>> clipped;
+    juce::String notice; // from configure
 };
 
 using ProgressFn = std::function<void(double fraction)>;
@@ -43,6 +45,7 @@ juce::String nonFiniteError(int64_t frame, double fs);
 // Writes a 24-bit stereo WAV; returns a one-line error, or an empty string.
 juce::String writeWav(const juce::AudioBuffer<float>& audio, double fs, const juce::File& file);
 
+// The factory presets by category, then the user's ("User:"), each unusable one with its reason.
 void listPresets(std::ostream& out);
 void listParams(std::ostream& out);
 } // namespace render

@@ -203,6 +203,8 @@ TEST_F(EditorShell, PresetMenu)
         {
             top.push_back(">" + item.text.toStdString());
             EXPECT_FALSE(item.isTicked);
+            if (item.text == "User")
+                continue;
             for (juce::PopupMenu::MenuItemIterator sub(*item.subMenu); sub.next();)
             {
                 const auto& s = sub.getItem();
@@ -216,7 +218,7 @@ TEST_F(EditorShell, PresetMenu)
             top.push_back(item.text.toStdString() + (item.isTicked ? " (ticked)" : ""));
     }
     EXPECT_EQ(top, (std::vector<std::string> { "Default (as it opens)", "---", ">Drums", ">Guitar amps", ">Vocals",
-                                               ">Acoustic, strings and brass" }));
+                                               ">Acoustic, strings and brass", "---", ">User" }));
     size_t presets = 0;
     for (const auto& [title, items] : subs)
         presets += items.size();

@@ -1,0 +1,34 @@
+#pragma once
+// The user's own presets: one readable XML file per preset in a folder shared by every format, every
+// instance and the renderer. Read and written on the message thread (or the renderer's), never the audio one.
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <vector>
+
+namespace qx
+{
+struct UserPreset
+{
+    juce::String name;
+    juce::File file;
+    std::vector<std::pair<juce::String, float>> values; // plain values by parameter ID
+    juce::String problem;                               // why the file cannot be used; empty when it can
+};
+
+// "<plug-in>/Presets" beside the window-size file, or $QX_PRESETS_DIR where that is set.
+juce::File userPresetFolder(const juce::String& pluginName);
+
+// Every "*.xml" in the folder, sorted by name ignoring case; files that cannot be used carry their problem.
+std::vector<UserPreset> scanUserPresets(const juce::File& folder, juce::AudioProcessor& processor);
+UserPreset readUserPreset(const juce::File& file, juce::AudioProcessor& processor);
+
+// Why a name cannot be a preset's (empty, too long, or holding a character a file name cannot); empty if it can.
+juce::String presetNameProblem(const juce::String& name);
+
+// Writes the processor's current values as the named preset (a temporary file renamed over any old one, so
+// two instances saving at once leave one whole file). Returns an error for the user, or empty on success.
+juce::String saveUserPreset(const juce::File& folder, const juce::String& name, juce::AudioProcessor& processor);
+
+// Every parameter but bypass takes the preset's value, or its default where the preset does not name it.
+void applyUserPreset(juce::AudioProcessor& processor, const UserPreset& preset);
+} // namespace qx
