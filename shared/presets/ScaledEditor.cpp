@@ -348,6 +348,8 @@ void askForName(juce::Component& owner, const juce::String& title, const juce::S
     auto* box = new juce::AlertWindow(title, message, juce::MessageBoxIconType::NoIcon, &owner);
     box->setLookAndFeel(&owner.getLookAndFeel());
     box->addTextEditor("name", prefill);
+    // Ready to type over: the box hands the keys to the first in its focus order, else to the OK button.
+    box->getTextEditor("name")->setExplicitFocusOrder(1);
     box->addButton("OK", 1, juce::KeyPress(juce::KeyPress::returnKey));
     box->addButton("Cancel", 0, juce::KeyPress(juce::KeyPress::escapeKey));
     box->enterModalState(true, juce::ModalCallbackFunction::create([box, done](int result) {
@@ -357,7 +359,8 @@ void askForName(juce::Component& owner, const juce::String& title, const juce::S
                          true);
 }
 
-void tell(juce::Component& owner, const juce::String& title, const juce::String& message)
+void tell(juce::Component& owner, const juce::String& title, const juce::String& message,
+          std::function<void()> then = nullptr)
 {
     auto options = juce::MessageBoxOptions()
                        .withIconType(juce::MessageBoxIconType::WarningIcon)
@@ -365,7 +368,10 @@ void tell(juce::Component& owner, const juce::String& title, const juce::String&
                        .withMessage(message)
                        .withButton("OK")
                        .withAssociatedComponent(&owner);
-    juce::AlertWindow::showAsync(options, nullptr);
+    juce::AlertWindow::showAsync(options, [then](int) {
+        if (then)
+            then();
+    });
 }
 
 void confirm(juce::Component& owner, const juce::String& title, const juce::String& message, const juce::String& yes,
@@ -385,17 +391,21 @@ void confirm(juce::Component& owner, const juce::String& title, const juce::Stri
 }
 } // namespace
 
-void ScaledEditor::askToSave()
+void ScaledEditor::askToSave(const juce::String& typed)
 {
     const auto current = presetButton.getButtonText();
-    const auto prefill = current.startsWith("Presets") ? juce::String() : current;
+    const auto prefill = typed.isNotEmpty() ? typed : current.startsWith("Presets") ? juce::String() : current;
     askForName(*this, "Save Preset", "Name of the new preset:", prefill,
                [safe = juce::Component::SafePointer<ScaledEditor>(this)](juce::String name) {
                    if (safe == nullptr)
                        return;
                    if (const auto problem = presetNameProblem(name); problem.isNotEmpty())
                    {
-                       tell(*safe, "Save Preset", problem);
+                       // Refused: asked again, with what was typed.
+                       tell(*safe, "Save Preset", problem, [safe, name] {
+                           if (safe != nullptr)
+                               safe->askToSave(name);
+                       });
                        return;
                    }
                    auto save = [safe, name] {

@@ -40,7 +40,7 @@ public:
     void rescanUserPresets();
     std::vector<UserPreset> userPresets;
     // The save, rename and delete dialogs, in the editor's look; each acts only once the user confirms.
-    void askToSave();
+    void askToSave(const juce::String& typed = {});
     void askToRename();
     void askToDelete();
     // The next size in the cycle 100 -> 85 -> 75 -> 100 %, remembered for every editor opened afterwards.

@@ -52,7 +52,7 @@ juce::String presetNameProblem(const juce::String& name)
         return "A preset's name cannot begin with a dot.";
     for (auto p = name.getCharPointer(); !p.isEmpty(); ++p)
         if (*p < 32 || juce::String("/\\:*?\"<>|").containsChar(*p))
-            return "A preset's name cannot hold any of / \\ : * ? \" < > |";
+            return "A preset's name cannot hold any of these: / \\ : * ? \" < > |";
     return {};
 }
 
@@ -81,8 +81,7 @@ UserPreset readUserPreset(const juce::File& file, juce::AudioProcessor& processo
     for (auto* child : xml->getChildWithTagNameIterator("PARAM"))
     {
         const auto id = child->getStringAttribute("id");
-        const auto it = std::find_if(params.begin(), params.end(),
-                                     [&](auto* p) { return p->getParameterID() == id; });
+        const auto it = std::find_if(params.begin(), params.end(), [&](auto* p) { return p->getParameterID() == id; });
         if (it == params.end())
             continue; // a parameter of another version
         const auto text = child->getStringAttribute("value").trim();

@@ -1,9 +1,9 @@
 // The user's own presets: files that round-trip every parameter, bad files skipped with a reason, names a
 // file can hold, and the bar stepping from the factory presets into the user's.
+#include "shared/presets/UserPresets.h"
 #include "Fixture.h"
 #include "shared/presets/Presets.h"
 #include "shared/presets/ScaledEditor.h"
-#include "shared/presets/UserPresets.h"
 
 #include <gtest/gtest.h>
 
@@ -52,8 +52,15 @@ TEST_F(UserPresets, EveryParameterRoundTrips)
     const Settings settings[] = {
         {},
         { { "room", 3 }, { "surface", 2 }, { "size", 131.5f }, { "sx", 0.123f }, { "m1y", 0.77f }, { "mix", 35 } },
-        { { "room", 0 }, { "mics", 2 }, { "pattern", 1 }, { "crush", 100 }, { "lowcut", 600 }, { "highcut", 2000 },
-          { "out", -24 }, { "late", -12 }, { "width", 0 } },
+        { { "room", 0 },
+          { "mics", 2 },
+          { "pattern", 1 },
+          { "crush", 100 },
+          { "lowcut", 600 },
+          { "highcut", 2000 },
+          { "out", -24 },
+          { "late", -12 },
+          { "width", 0 } },
     };
     int k = 0;
     for (const auto& s : settings)
@@ -198,10 +205,10 @@ TEST_F(UserPresets, SteppingRunsThroughFactoryThenUserPresets)
     for (juce::PopupMenu::MenuItemIterator it(menu); it.next();)
         if (it.getItem().subMenu != nullptr && it.getItem().text == "User")
             for (juce::PopupMenu::MenuItemIterator sub(*it.getItem().subMenu); sub.next();)
-                user.push_back(sub.getItem().isSeparator ? "---"
-                                                         : sub.getItem().text.toStdString() +
-                                                               (sub.getItem().isEnabled ? "" : " [off]"));
-    EXPECT_EQ(user, (std::vector<std::string> { "Alpha", "broken (not a preset file (no XML)) [off]", "delta",
-                                                "gamma", "---", "Save As...", "Rename... [off]", "Delete [off]",
-                                                "Show Folder" }));
+                user.push_back(sub.getItem().isSeparator
+                                   ? "---"
+                                   : sub.getItem().text.toStdString() + (sub.getItem().isEnabled ? "" : " [off]"));
+    EXPECT_EQ(user,
+              (std::vector<std::string> { "Alpha", "broken (not a preset file (no XML)) [off]", "delta", "gamma", "---",
+                                          "Save As...", "Rename... [off]", "Delete [off]", "Show Folder" }));
 }
