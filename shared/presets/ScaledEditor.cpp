@@ -266,6 +266,7 @@ juce::PopupMenu ScaledEditor::presetMenu() const
 void ScaledEditor::showPresetMenu()
 {
     rescanUserPresets();
+    updatePresetText(); // another instance may have renamed or deleted the chosen one
     presetMenu().showMenuAsync(juce::PopupMenu::Options().withTargetComponent(&presetButton),
                                [safe = juce::Component::SafePointer<ScaledEditor>(this)](int result) {
                                    if (safe == nullptr || result <= 0)
