@@ -23,6 +23,7 @@ struct Rig
     {
         if (setting)
             setting(proc);
+        proc.wantedForm = benchForm();
         proc.setPlayConfigDetails(2, 2, kRate, kBlock);
         proc.prepareToPlay(kRate, kBlock);
         juce::Random random(7);
@@ -157,6 +158,7 @@ void BM_AutomationCost(benchmark::State& state)
     state.counters["static_us"] = benchmark::Counter(1e6 * stillSeconds / blocks);
     state.counters["automated_us"] = benchmark::Counter(1e6 * movingSeconds / blocks);
     state.counters["ratio"] = benchmark::Counter(movingSeconds / stillSeconds);
+    labelForm(state);
 }
 } // namespace
 

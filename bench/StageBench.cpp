@@ -26,7 +26,7 @@ void stageShares(benchmark::State& state, std::initializer_list<std::pair<const 
     const auto g = proc.geo();
 
     InputHistory history;
-    history.prepare(fs, 0.8);
+    history.prepare(fs);
     EarlyReflections early;
     early.reset();
     Tail tail;
@@ -37,6 +37,7 @@ void stageShares(benchmark::State& state, std::initializer_list<std::pair<const 
     const auto crushTimes = Crush::timesFor(fs);
     float bandCoef[2];
     bandCoefficients(fs, bandCoef);
+    const Form form = benchForm();
     juce::Random random(7);
     alignas(32) float in[block];
 
@@ -82,15 +83,15 @@ void stageShares(benchmark::State& state, std::initializer_list<std::pair<const 
             history.writeRun(writePos, in + start, n);
 
             t0 = now();
-            early.render(0, history, writePos, start, n, block, bandCoef, mic1);
+            early.render(form, 0, history, writePos, start, n, block, bandCoef, mic1);
             if (g.numMics == 2)
-                early.render(1, history, writePos, start, n, block, bandCoef, mic2);
+                early.render(form, 1, history, writePos, start, n, block, bandCoef, mic2);
             else
                 std::copy(mic1, mic1 + n, mic2);
             t1 = now();
             spent[Early] += std::chrono::duration<double>(t1 - t0).count();
 
-            tail.render(history, writePos, start, n, block, fs, mic1, mic2);
+            tail.render(form, history, writePos, start, n, block, fs, mic1, mic2);
             t0 = now();
             spent[Late] += std::chrono::duration<double>(t0 - t1).count();
 

@@ -9,8 +9,7 @@ namespace
 {
 // The tail alone, on noise, in 512-sample blocks of two 256-sample runs at 48 kHz, so a change to the
 // network can be held against its cost before.
-void renderTail(benchmark::State& state, std::initializer_list<std::pair<const char*, float>> settings,
-                bool wide = true)
+void renderTail(benchmark::State& state, std::initializer_list<std::pair<const char*, float>> settings)
 {
     constexpr double fs = 48000.0;
     constexpr int block = 512, run = 256;
@@ -21,14 +20,13 @@ void renderTail(benchmark::State& state, std::initializer_list<std::pair<const c
     const auto g = proc.geo();
 
     InputHistory history;
-    history.prepare(fs, 1.0);
+    history.prepare(fs);
     juce::Random random(7);
     for (int i = 0; i <= history.inputMask; ++i)
         history.write(i, random.nextFloat() * 0.5f - 0.25f);
 
     Tail tail;
     tail.prepare(fs);
-    tail.wide = wide && tail.wide;
     tail.structure(g, fs, true);
     tail.decayGains(g, fs);
     tail.onset(g, fs, 0.03f, 100.0f, 0.0f, 1.0f);
@@ -39,7 +37,7 @@ void renderTail(benchmark::State& state, std::initializer_list<std::pair<const c
     {
         for (int start = 0; start < block; start += run)
         {
-            tail.render(history, writePos, start, run, block, fs, ch1, ch2);
+            tail.render(benchForm(), history, writePos, start, run, block, fs, ch1, ch2);
             writePos += run;
         }
         benchmark::DoNotOptimize(ch1[0] + ch2[0]);
@@ -48,8 +46,6 @@ void renderTail(benchmark::State& state, std::initializer_list<std::pair<const c
 }
 
 void BM_TailDefault(benchmark::State& state) { renderTail(state, {}); }
-// The portable form, as processors without AVX2 run it.
-void BM_TailDefaultPortable(benchmark::State& state) { renderTail(state, {}, false); }
 void BM_TailWarehouseLive135(benchmark::State& state)
 {
     renderTail(state, { { "room", 4 }, { "surface", 2 }, { "size", 135 } });
@@ -57,5 +53,4 @@ void BM_TailWarehouseLive135(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_TailDefault)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_TailDefaultPortable)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TailWarehouseLive135)->Unit(benchmark::kMicrosecond);

@@ -16,6 +16,8 @@ if(QX_SANITIZE)
 endif()
 
 add_executable(qx_tests tests/Main.cpp tests/Fixture.cpp ${QX_UNIT_TEST_SOURCES})
+# It calls the gliding reads' lane kernels directly (see engine/Lanes.h on this note).
+set_property(SOURCE tests/engine/InputHistoryTest.cpp APPEND PROPERTY COMPILE_OPTIONS -Wno-psabi)
 target_include_directories(qx_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests)
 qx_use_plugin_code(qx_tests)
 target_link_libraries(qx_tests PRIVATE qx_analysis qx_artwork_pictures GTest::gtest GTest::gmock ${CMAKE_DL_LIBS})

@@ -45,7 +45,8 @@ double usableRate(double fs) { return std::isfinite(fs) && fs >= 1000.0 && fs <=
 void RoomProcessor::prepareToPlay(double fs, int)
 {
     sampleRate = usableRate(fs);
-    input.prepare(sampleRate, 0.8);
+    form = formFor(wantedForm);
+    input.prepare(sampleRate);
     tail.prepare(sampleRate);
     bandCoefficients(sampleRate, bandCoef);
     reset();
@@ -203,18 +204,18 @@ void RoomProcessor::renderRun(float* left, float* right, int blockStart, int n, 
     const float inputPeak = peakOf(mono, n);
 
     alignas(32) float mic1[kMaxRun], mic2[kMaxRun];
-    early.render(0, input, writePos, blockStart, n, samplesInBlock, bandCoef, mic1);
+    early.render(form, 0, input, writePos, blockStart, n, samplesInBlock, bandCoef, mic1);
     if (block.numMics == 2)
-        early.render(1, input, writePos, blockStart, n, samplesInBlock, bandCoef, mic2);
+        early.render(form, 1, input, writePos, blockStart, n, samplesInBlock, bandCoef, mic2);
     else
         std::copy(mic1, mic1 + n, mic2);
-    tail.render(input, writePos, blockStart, n, samplesInBlock, sampleRate, mic1, mic2);
+    tail.render(form, input, writePos, blockStart, n, samplesInBlock, sampleRate, mic1, mic2);
 
     const float normStep = (wetNormTarget - wetNorm) / (float)samplesInBlock;
     const auto& b = block;
     for (int i = 0; i < n; ++i)
     {
-        const float norm = wetNorm + (float)(blockStart + i + 1) * normStep;
+        const float norm = glideAt(wetNorm, normStep, runClock(blockStart), i);
         mic1[i] *= norm;
         mic2[i] *= norm;
     }

@@ -1,6 +1,6 @@
 #include "engine/EarlyReflections.h"
 
-#include "engine/Wide.h"
+#include "engine/GlidingReads.h"
 
 #include <algorithm>
 #include <cmath>
@@ -60,8 +60,6 @@ EarlyReflections::EarlyReflections()
 
 void EarlyReflections::reset() noexcept
 {
-    wide = wideAvailable();
-    widest = widestAvailable();
     for (auto& m : mic)
         for (auto& s : m.tiltState)
             s[0] = s[1] = 0.0f;
@@ -163,44 +161,45 @@ void EarlyReflections::jumpToTargets() noexcept
     }
 }
 
-void EarlyReflections::render(int m, const InputHistory& history, int32_t writePos, int blockStart, int n,
+void EarlyReflections::render(Form form, int m, const InputHistory& history, int32_t writePos, int blockStart, int n,
                               int blockSize, const float bandCoef[2], float* out) noexcept
 {
 #if QX_WIDE
-    if (widest)
+    if (form == Form::avx512)
     {
         renderWidest(m, history, writePos, blockStart, n, blockSize, bandCoef, out);
         return;
     }
-    if (wide)
+    if (form == Form::avx2)
     {
         renderWide(m, history, writePos, blockStart, n, blockSize, bandCoef, out);
         return;
     }
 #endif
-    renderBody(m, history, writePos, blockStart, n, blockSize, bandCoef, out, 0);
+    renderBody<0>(m, history, writePos, blockStart, n, blockSize, bandCoef, out);
 }
 
-// The same body compiled again for AVX2 and FMA, and for AVX-512; render only calls them where reset found
-// the processor has them.
+// The same body compiled again for AVX2 and FMA, and for AVX-512; the driver chooses one only where the processor
+// has what it needs.
 #if QX_WIDE
 QX_WIDE_TARGET void EarlyReflections::renderWide(int m, const InputHistory& history, int32_t writePos, int blockStart,
                                                  int n, int blockSize, const float bandCoef[2], float* out) noexcept
 {
-    renderBody(m, history, writePos, blockStart, n, blockSize, bandCoef, out, 8);
+    renderBody<8>(m, history, writePos, blockStart, n, blockSize, bandCoef, out);
 }
 
 QX_WIDEST_TARGET void EarlyReflections::renderWidest(int m, const InputHistory& history, int32_t writePos,
                                                      int blockStart, int n, int blockSize, const float bandCoef[2],
                                                      float* out) noexcept
 {
-    renderBody(m, history, writePos, blockStart, n, blockSize, bandCoef, out, 16);
+    renderBody<16>(m, history, writePos, blockStart, n, blockSize, bandCoef, out);
 }
 #endif
 
+template <int kLanes>
 inline QX_ALWAYS_INLINE void EarlyReflections::renderBody(int m, const InputHistory& history, int32_t writePos,
                                                           int blockStart, int n, int blockSize, const float bandCoef[2],
-                                                          float* out, int lanes) noexcept
+                                                          float* out) noexcept
 {
     auto& mm = mic[m];
     alignas(64) float order[4][kMaxRun + 16]; // room for a chunk of sixteen past the run
@@ -208,7 +207,7 @@ inline QX_ALWAYS_INLINE void EarlyReflections::renderBody(int m, const InputHist
         std::fill(o, o + n + 16, 0.0f);
 
     const float inv = 1.0f / (float)blockSize;
-    const auto first = (float)(blockStart + 1);
+    const float first = runClock(blockStart);
     for (int k = 0; k < kTaps; ++k)
     {
         float* __restrict acc = order[imageOrder[k]];
@@ -229,19 +228,27 @@ inline QX_ALWAYS_INLINE void EarlyReflections::renderBody(int m, const InputHist
                 continue;
             }
             for (int i = 0; i < n; ++i)
-                acc[i] += (src[i] + (src[i + 1] - src[i]) * f) * (g0 + (first + (float)i) * gStep);
+                acc[i] += (src[i] + (src[i + 1] - src[i]) * f) * glideAt(g0, gStep, first, i);
             continue;
         }
-        if (lanes == 16 && std::abs(dStep) < InputHistory::kLaneGlideLimit<Lanes16>)
-            history.addGlidingLanes<Lanes16, LaneIndex16>(writePos, d0, dStep, g0, gStep, first, n, acc);
-        else if (lanes > 0 && std::abs(dStep) < InputHistory::kLaneGlideLimit<Lanes>)
-            history.addGlidingLanes(writePos, d0, dStep, g0, gStep, first, n, acc);
-        else
-            history.addGliding(writePos, d0, dStep, g0, gStep, first, n, acc);
+        if constexpr (kLanes == 16)
+            if (std::abs(dStep) < kLaneGlideLimit<Lanes16>)
+            {
+                addGlidingLanes<Lanes16, LaneIndex16>(history, writePos, d0, dStep, g0, gStep, first, n, acc);
+                continue;
+            }
+        if constexpr (kLanes >= 8)
+            if (std::abs(dStep) < kLaneGlideLimit<Lanes>)
+            {
+                addGlidingLanes(history, writePos, d0, dStep, g0, gStep, first, n, acc);
+                continue;
+            }
+        addGliding(history, writePos, d0, dStep, g0, gStep, first, n, acc);
     }
 
-    // The tilt filters' states stay in registers over the run (out could alias them), and each one-pole is
-    // one multiply-add on its own state: a sample's work waits on the previous sample only that long.
+    // The tilt filters' states stay in registers over the run (out could alias them). Their one-poles are
+    // written as state * keep + input * c, one multiply-add on each state per sample, not as onePole: the tilt
+    // runs three pairs of them one after another, and the room's early sound was measured in this form.
     const float c250 = bandCoef[0], c4000 = bandCoef[1];
     const float keep250 = 1.0f - c250, keep4000 = 1.0f - c4000;
     float lo[3], hi[3];

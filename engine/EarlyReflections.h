@@ -34,20 +34,18 @@ struct EarlyReflections
     void jumpToTargets() noexcept;
     float statePeak() const noexcept; // largest tilt-filter state, for the idle path
 
-    // Set by reset where the processor has AVX2 and FMA, and AVX-512 (widestAvailable); the portable form
-    // stays for the tests.
-    bool wide = false, widest = false;
-
-    // Renders microphone m for samples [blockStart, blockStart + n) of a block of blockSize samples.
-    // The input of those samples is already in the history, the first at writePos.
-    void render(int m, const InputHistory& history, int32_t writePos, int blockStart, int n, int blockSize,
+    // Renders microphone m for samples [blockStart, blockStart + n) of a block of blockSize samples, in the
+    // given form. The input of those samples is already in the history, the first at writePos.
+    void render(Form form, int m, const InputHistory& history, int32_t writePos, int blockStart, int n, int blockSize,
                 const float bandCoef[2], float* out) noexcept;
 
 private:
-    // lanes: slow glides choose each lane's samples, in chunks of this many lanes (8 or 16), instead of
-    // branching where the whole part changes; 0 for the portable form, which branches.
-    inline void renderBody(int m, const InputHistory& history, int32_t writePos, int blockStart, int n, int blockSize,
-                           const float bandCoef[2], float* out, int lanes) noexcept;
+    // kLanes: slow glides choose each lane's samples (addGlidingLanes), in chunks of this many lanes (8 in the
+    // AVX2 form, 16 in the AVX-512 one), instead of branching where the whole part changes; 0 for the portable
+    // form, which branches.
+    template <int kLanes>
+    inline QX_ALWAYS_INLINE void renderBody(int m, const InputHistory& history, int32_t writePos, int blockStart, int n,
+                                            int blockSize, const float bandCoef[2], float* out) noexcept;
     void renderWide(int m, const InputHistory& history, int32_t writePos, int blockStart, int n, int blockSize,
                     const float bandCoef[2], float* out) noexcept;
     void renderWidest(int m, const InputHistory& history, int32_t writePos, int blockStart, int n, int blockSize,

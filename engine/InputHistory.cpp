@@ -1,5 +1,7 @@
 #include "engine/InputHistory.h"
 
+#include "engine/GlidingReads.h"
+
 int32_t powerOfTwoFor(double fs, double seconds)
 {
     const auto n = (int64_t)(fs * seconds);
@@ -22,7 +24,7 @@ void InputHistory::readRun(int32_t writePos, float delay, float step, float firs
     if (!isZero(step))
     {
         std::fill(out, out + n + 8, 0.0f); // the room past the run too: it is summed into, then ignored
-        addGliding(writePos, delay, step, 1.0f, 0.0f, first, n, out);
+        addGliding(*this, writePos, delay, step, 1.0f, 0.0f, first, n, out);
         return;
     }
     float f = 0.0f;

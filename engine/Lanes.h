@@ -6,22 +6,17 @@
 #include <cstdint>
 #include <cstring>
 
-// On x86 every helper that takes or returns an eight-lane value is forced inline, so the compilers' note
-// that such values are passed differently with and without AVX does not apply, here or where they are used.
-#if defined(__clang__)
-#pragma clang diagnostic ignored "-Wunknown-warning-option"
-#pragma clang diagnostic ignored "-Wpsabi"
-#elif defined(__GNUC__)
-#pragma GCC diagnostic ignored "-Wpsabi"
-#endif
-
+// Every helper that takes or returns eight-lane values is forced inline, so GCC's note that such values are
+// passed differently with and without AVX does not apply to them. The build turns that note off for the few
+// files that work in lanes (cmake/Plugin.cmake) and nowhere else: there it stays the one guard on the rule that
+// a vector never crosses a boundary between code compiled for different targets.
 typedef float Lanes __attribute__((vector_size(32)));
 typedef int32_t LaneIndex __attribute__((vector_size(32)));
 // Sixteen: one AVX-512 register, for the widest form of the slow glides.
 typedef float Lanes16 __attribute__((vector_size(64)));
 typedef int32_t LaneIndex16 __attribute__((vector_size(64)));
 
-// Loads and stores of either width, unaligned.
+// Unaligned loads and stores, of either width.
 template <class V> inline QX_ALWAYS_INLINE V loadLanes(const float* p) noexcept
 {
     V v;

@@ -1,10 +1,23 @@
 #pragma once
+#include "engine/Wide.h"
+
 #include <cstdint>
 #include <cstring>
 
 // The engine works through a host block in runs of at most this many samples, so every stage keeps
 // its per-sample scratch on the stack.
 constexpr int kMaxRun = 256;
+
+// A run's sample clock: sample i of a run starting at blockStart is sample first + i of its block, counted
+// from 1, so a value gliding by step a sample from where the block began reaches its target on the block's
+// last sample.
+inline float runClock(int blockStart) noexcept { return (float)(blockStart + 1); }
+
+// A gliding value at sample i of a run whose clock starts at first.
+inline float glideAt(float start, float step, float first, int i) noexcept { return start + (first + (float)i) * step; }
+
+// One step of a one-pole low-pass (a smoother) of coefficient c. T is a float or a value of lanes.
+template <class T> inline QX_ALWAYS_INLINE T onePole(T state, T x, float c) noexcept { return state + (x - state) * c; }
 
 // Largest magnitude among n values; NaN counts as nothing. Four running maxima side by side, so no value
 // waits on the one before; four lanes, because every x86 processor compares four at once.

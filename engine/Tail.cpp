@@ -53,7 +53,6 @@ void Tail::prepare(double fs)
     // A whole number of 2^-40 cycles: every step of the phase is then exact, and skipping n samples in one
     // step lands where n single steps would.
     modRate = std::round(kModRateHz / fs * 0x1p40) * 0x1p-40;
-    wide = wideAvailable();
     damping.prepare(fs);
     clear();
 }
@@ -180,12 +179,6 @@ float Tail::statePeak() const noexcept
                       peakOf(interpPrevious, kLines) });
 }
 
-void Tail::skip(int n) noexcept
-{
-    modPhase += (double)n * modRate;
-    modPhase -= std::floor(modPhase);
-}
-
 void Tail::resizeLines() noexcept
 {
     // The lines keep what they hold: cleared, each would start again from silence and its first sample
@@ -196,6 +189,9 @@ void Tail::resizeLines() noexcept
 
 namespace
 {
+// The 16-point Hadamard transform's sums grow by four (the square root of 16): a quarter keeps it lossless.
+constexpr float kHadamardScale = 0.25f;
+
 // The butterflies of the Hadamard transform that stay inside eight lanes: each lane takes its partner's
 // value plus or minus its own, the sign a multiplication by one, which rounds nothing.
 inline QX_ALWAYS_INLINE Lanes butterflies(Lanes v) noexcept
@@ -227,46 +223,82 @@ inline QX_ALWAYS_INLINE Lanes gather(const float* base, LaneIndex index) noexcep
 }
 } // namespace
 
-void Tail::render(const InputHistory& history, int32_t writePos, int blockStart, int n, int blockSize, double fs,
-                  float* ch1, float* ch2) noexcept
+void Tail::render(Form form, const InputHistory& history, int32_t writePos, int blockStart, int n, int blockSize,
+                  double fs, float* ch1, float* ch2) noexcept
 {
+    alignas(32) float u[kMaxRun + 8];
+    diffusedInput(history, writePos, blockStart, n, blockSize, u);
 #if QX_WIDE
-    if (wide)
+    if (form != Form::portable) // the network has no AVX-512 form of its own
     {
-        renderWide(history, writePos, blockStart, n, blockSize, fs, ch1, ch2);
+        modulatedNetworkWide(u, blockStart, n, blockSize, fs, ch1, ch2);
         return;
     }
 #endif
-    renderBody(history, writePos, blockStart, n, blockSize, fs, ch1, ch2);
+    modulatedNetwork(u, blockStart, n, blockSize, fs, ch1, ch2);
 }
 
-// The same body compiled a second time for AVX2 and FMA; render only calls it where prepare found both.
-#if QX_WIDE
-QX_WIDE_TARGET void Tail::renderWide(const InputHistory& history, int32_t writePos, int blockStart, int n,
-                                     int blockSize, double fs, float* ch1, float* ch2) noexcept
+void Tail::diffusedInput(const InputHistory& history, int32_t writePos, int blockStart, int n, int blockSize,
+                         float* u) noexcept
 {
-    renderBody(history, writePos, blockStart, n, blockSize, fs, ch1, ch2);
-}
-#endif
-
-inline QX_ALWAYS_INLINE void Tail::renderBody(const InputHistory& history, int32_t writePos, int blockStart, int n,
-                                              int blockSize, double fs, float* ch1, float* ch2) noexcept
-{
-    const float inv = 1.0f / (float)blockSize;
-    const auto first = (float)(blockStart + 1);
-
-    // Pre-delay, then the diffusers, each over the whole run.
-    alignas(32) float u[kMaxRun + 8];
-    history.readRun(writePos, preDelay, (preDelayTarget - preDelay) * inv, first, n, u);
+    history.readRun(writePos, preDelay, (preDelayTarget - preDelay) / (float)blockSize, runClock(blockStart), n, u);
     for (int k = 0; k < 4; ++k)
         diffuse(k, u, n);
     diffuserWrite = (diffuserWrite + n) & diffuserMask;
+}
 
-    // The network, sample by sample, lines 0-7 in one value and 8-15 in the other. The damping gains are
-    // taken apart as lo (g0 - g1) + hi (g1 - g2) + d g2, and the feedback's quarter is folded into them.
-    const float sendStep = (lateSendTarget - lateSend) * inv;
+// The network with the lines' shared offset for its run: compiled for the baseline, and again for AVX2 and FMA,
+// which the driver chooses only where the processor has both.
+inline QX_ALWAYS_INLINE void Tail::modulatedNetwork(const float* u, int blockStart, int n, int blockSize, double fs,
+                                                    float* ch1, float* ch2) noexcept
+{
+    alignas(32) float eta[kMaxRun];
+    int32_t whole[kMaxRun];
+    modulation(n, eta, whole);
+    network(u, eta, whole, blockStart, n, blockSize, fs, ch1, ch2);
+}
+
+#if QX_WIDE
+QX_WIDE_TARGET void Tail::modulatedNetworkWide(const float* u, int blockStart, int n, int blockSize, double fs,
+                                               float* ch1, float* ch2) noexcept
+{
+    modulatedNetwork(u, blockStart, n, blockSize, fs, ch1, ch2);
+}
+#endif
+
+inline QX_ALWAYS_INLINE void Tail::modulation(int n, float* eta, int32_t* whole) noexcept
+{
+    for (int i = 0; i < n; ++i)
+    {
+        // Every delay is its length plus the offset o = m + f, m whole and f in [0.5, 1.5): the all-pass
+        // coefficient then stays within -0.2 .. 1/3, far from its unstable end, and its low-frequency
+        // delay is exactly f.
+        const float o = modDepth * (float)(4.0 * std::abs(modPhase - 0.5) - 1.0);
+        modPhase += modRate;
+        if (modPhase >= 1.0)
+            modPhase -= 1.0;
+        const float m = std::floor(o - 0.5f), frac = o - m;
+        eta[i] = (1.0f - frac) / (1.0f + frac);
+        whole[i] = (int32_t)m;
+    }
+}
+
+// The modulation's phase after n samples without any work (the idle path).
+void Tail::skip(int n) noexcept
+{
+    modPhase += (double)n * modRate;
+    modPhase -= std::floor(modPhase);
+}
+
+inline QX_ALWAYS_INLINE void Tail::network(const float* u, const float* eta, const int32_t* whole, int blockStart,
+                                           int n, int blockSize, double fs, float* ch1, float* ch2) noexcept
+{
+    // Sample by sample, lines 0-7 in one value and 8-15 in the other. The damping gains are taken apart as
+    // lo (g0 - g1) + hi (g1 - g2) + d g2, and the feedback's scale is folded into them.
+    const float first = runClock(blockStart);
+    const float sendStep = (lateSendTarget - lateSend) / (float)blockSize;
     const float fadeStep = (float)(1.0 / (0.01 * fs));
-    const Lanes cLow = splat(damping.corner[0]), cHigh = splat(damping.corner[1]);
+    const float cLow = damping.corner[0], cHigh = damping.corner[1];
     Lanes lo[2], hi[2], ap[2], previous[2], kLo[2], kHi[2], kD[2];
     LaneIndex length[2], lane[2];
     for (int h = 0; h < 2; ++h)
@@ -276,9 +308,9 @@ inline QX_ALWAYS_INLINE void Tail::renderBody(const InputHistory& history, int32
         ap[h] = load8(interpState + 8 * h);
         previous[h] = load8(interpPrevious + 8 * h);
         const Lanes g0 = load8(fdnGain[0] + 8 * h), g1 = load8(fdnGain[1] + 8 * h), g2 = load8(fdnGain[2] + 8 * h);
-        kLo[h] = (g0 - g1) * 0.25f;
-        kHi[h] = (g1 - g2) * 0.25f;
-        kD[h] = g2 * 0.25f;
+        kLo[h] = (g0 - g1) * kHadamardScale;
+        kHi[h] = (g1 - g2) * kHadamardScale;
+        kD[h] = g2 * kHadamardScale;
         std::memcpy(&length[h], fdnLength + 8 * h, sizeof(LaneIndex));
         for (int l = 0; l < 8; ++l)
             lane[h][l] = 8 * h + l;
@@ -293,49 +325,42 @@ inline QX_ALWAYS_INLINE void Tail::renderBody(const InputHistory& history, int32
 
     for (int i = 0; i < n; ++i)
     {
-        // Every delay is its length plus the offset o = m + f, m whole and f in [0.5, 1.5): the all-pass
-        // coefficient then stays within -0.2 .. 1/3, far from its unstable end, and its low-frequency
-        // delay is exactly f. While m holds, the sample one further back is the one read a sample ago.
-        const float o = modDepth * (float)(4.0 * std::abs(modPhase - 0.5) - 1.0);
-        modPhase += modRate;
-        if (modPhase >= 1.0)
-            modPhase -= 1.0;
-        const float m = std::floor(o - 0.5f), frac = o - m;
-        const Lanes eta = splat((1.0f - frac) / (1.0f + frac));
-        if ((int32_t)m != modWhole)
+        // While the offset's whole part holds, the sample one further back is the one read a sample ago.
+        if (whole[i] != modWhole)
         {
-            modWhole = (int32_t)m;
+            modWhole = whole[i];
             for (int h = 0; h < 2; ++h)
                 previous[h] = gather(lines, indexOf(h, fdnWrite - modWhole - 1));
         }
 
+        const Lanes coefficient = splat(eta[i]);
         Lanes d[2], f[2];
         for (int h = 0; h < 2; ++h)
         {
             const Lanes x = gather(lines, indexOf(h, fdnWrite - modWhole));
-            d[h] = eta * (x - ap[h]) + previous[h];
+            d[h] = coefficient * (x - ap[h]) + previous[h];
             previous[h] = x;
             ap[h] = d[h];
-            lo[h] += (d[h] - lo[h]) * cLow;
-            hi[h] += (d[h] - hi[h]) * cHigh;
+            lo[h] = onePole(lo[h], d[h], cLow);
+            hi[h] = onePole(hi[h], d[h], cHigh);
             f[h] = kLo[h] * lo[h] + kHi[h] * hi[h] + kD[h] * d[h];
         }
         const Lanes sums = sumsOf(out1Sign * (d[0] + d[1]), out2Sign * (d[0] + d[1]));
 
-        const Lanes in = splat(u[i] * 0.25f);
+        const Lanes in = splat(u[i] * kHadamardScale);
         float* w = lines + (size_t)fdnWrite * kLines;
         store8(w, butterflies(f[0] + f[1]) + inSign * in);
         store8(w + 8, butterflies(f[0] - f[1]) + inSign * in);
         fdnWrite = (fdnWrite + 1) & fdnMask;
 
+        // The size's cross-fade re-sizes the lines at its low point, here, mid-run: they are read at their new
+        // lengths from the next sample, their filters carrying on; the decay gains, worked out from the
+        // lengths in use, follow at the next block's control phase.
         if (tailFadeState != 0 && advanceFade(fadeStep))
-        {
-            // The lines were re-sized: read them at their new lengths, their filters carrying on.
             for (int h = 0; h < 2; ++h)
                 std::memcpy(&length[h], fdnLength + 8 * h, sizeof(LaneIndex));
-        }
 
-        const float gain = (lateSend + (first + (float)i) * sendStep) * 0.25f * tailFade;
+        const float gain = glideAt(lateSend, sendStep, first, i) * kHadamardScale * tailFade;
         const float t1 = sums[0] * gain, t2 = sums[4] * gain;
         ch1[i] += tailMatrix[0] * t1 + tailMatrix[1] * t2;
         ch2[i] += tailMatrix[2] * t1 + tailMatrix[3] * t2;

@@ -45,10 +45,6 @@ struct Tail
     float tailMatrix[4] { 1, 0, 0, 1 };
     float reverbEnergy = 0.0f;
 
-    // Set by prepare where the processor has AVX2 and FMA: the network then works on eight lines per
-    // instruction instead of four (or one). The portable form stays, for other processors and for the tests.
-    bool wide = false;
-
     void prepare(double fs);
     // Silence in every line, diffuser and filter, as just prepared, keeping the memory.
     void clear() noexcept;
@@ -65,17 +61,25 @@ struct Tail
     float statePeak() const noexcept;
     void skip(int n) noexcept;
 
-    // Adds the tail for samples [blockStart, blockStart + n) of the block into the two microphone channels.
-    void render(const InputHistory& history, int32_t writePos, int blockStart, int n, int blockSize, double fs,
-                float* ch1, float* ch2) noexcept;
+    // Adds the tail for samples [blockStart, blockStart + n) of the block into the two microphone channels,
+    // in the given form (the AVX2 one works on eight lines per instruction).
+    void render(Form form, const InputHistory& history, int32_t writePos, int blockStart, int n, int blockSize,
+                double fs, float* ch1, float* ch2) noexcept;
 
 private:
     float meanSquareMidGain = 0.0f;
     DampingDesign damping;
-    inline void renderBody(const InputHistory& history, int32_t writePos, int blockStart, int n, int blockSize,
-                           double fs, float* ch1, float* ch2) noexcept;
-    void renderWide(const InputHistory& history, int32_t writePos, int blockStart, int n, int blockSize, double fs,
-                    float* ch1, float* ch2) noexcept;
+    // A run in three pieces: the pre-delayed, diffused input; the lines' shared offset for every sample (its
+    // whole part and the interpolator's coefficient); the network.
+    void diffusedInput(const InputHistory& history, int32_t writePos, int blockStart, int n, int blockSize,
+                       float* u) noexcept;
+    inline void modulation(int n, float* eta, int32_t* whole) noexcept;
+    inline void network(const float* u, const float* eta, const int32_t* whole, int blockStart, int n, int blockSize,
+                        double fs, float* ch1, float* ch2) noexcept;
+    inline void modulatedNetwork(const float* u, int blockStart, int n, int blockSize, double fs, float* ch1,
+                                 float* ch2) noexcept;
+    void modulatedNetworkWide(const float* u, int blockStart, int n, int blockSize, double fs, float* ch1,
+                              float* ch2) noexcept;
     void resizeLines() noexcept;
     void diffuse(int k, float* x, int n) noexcept;
     bool advanceFade(float step) noexcept; // true when the lines were just re-sized

@@ -1,7 +1,9 @@
 #pragma once
-// The heaviest stages are compiled more than once: for the build's baseline, for AVX2 with FMA, and (the
-// early reflections) for AVX-512. Each stage chooses once, when prepared, with wideAvailable() and
-// widestAvailable(); the baseline form stays for other processors.
+#include <optional>
+
+// The heaviest stages are compiled more than once: for the build's baseline, for AVX2 with FMA, and (the early
+// reflections' slow glides) for AVX-512. The block driver chooses one form when prepared and hands it to each
+// stage; the baseline form stays for other processors.
 #if defined(__x86_64__) || defined(__i386__)
 #define QX_WIDE 1
 #define QX_WIDE_TARGET __attribute__((target("avx2,fma")))
@@ -14,6 +16,13 @@
 #define QX_ALWAYS_INLINE
 #endif
 
+enum class Form
+{
+    portable, // the build's baseline instructions
+    avx2,     // eight lanes per instruction, with fused multiply-add
+    avx512    // the AVX2 form, with sixteen lanes for the early reflections' slow glides
+};
+
 // True where the processor has AVX2 and FMA.
 inline bool wideAvailable() noexcept
 {
@@ -24,8 +33,8 @@ inline bool wideAvailable() noexcept
 #endif
 }
 
-// True where the processor also has AVX-512, leaving out the processors that lower their clock most for
-// it: those before Ice Lake lack VBMI2, which every later one has.
+// True where the processor also has AVX-512, leaving out the processors that lower their clock most for it:
+// those before Ice Lake lack VBMI2, which every later one has.
 inline bool widestAvailable() noexcept
 {
 #if QX_WIDE
@@ -35,4 +44,12 @@ inline bool widestAvailable() noexcept
 #else
     return false;
 #endif
+}
+
+// The form asked for where this processor runs it, else the fastest it runs below that; with none asked,
+// the fastest.
+inline Form formFor(std::optional<Form> wanted) noexcept
+{
+    const Form best = widestAvailable() ? Form::avx512 : wideAvailable() ? Form::avx2 : Form::portable;
+    return wanted && *wanted < best ? *wanted : best;
 }

@@ -18,19 +18,19 @@ void Crush::process(float* left, float* right, int n, float amount, const Times&
     for (int i = 0; i < n; ++i)
     {
         const float p = std::max(std::abs(left[i]), std::abs(right[i]));
-        crushEnv += (p - crushEnv) * (p > crushEnv ? t.attack : t.release);
+        crushEnv = onePole(crushEnv, p, p > crushEnv ? t.attack : t.release);
         crushHold = std::max(crushEnv, crushHold * t.holdDecay);
         env[i] = crushEnv;
         hold[i] = crushHold;
         q[i] = left[i] * left[i] + right[i] * right[i];
-        crushPowIn += (q[i] - crushPowIn) * t.power;
+        crushPowIn = onePole(crushPowIn, q[i], t.power);
         powIn[i] = crushPowIn;
     }
     for (int i = 0; i < n; ++i)
         gain[i] = gainFor(env[i], hold[i]);
     for (int i = 0; i < n; ++i)
     {
-        crushPowOut += (q[i] * gain[i] * gain[i] - crushPowOut) * t.power;
+        crushPowOut = onePole(crushPowOut, q[i] * gain[i] * gain[i], t.power);
         powOut[i] = crushPowOut;
     }
 
@@ -45,7 +45,7 @@ void Crush::process(float* left, float* right, int n, float amount, const Times&
     }
     for (int i = 0; i < n; ++i)
     {
-        crushPowMix += (left[i] * left[i] + right[i] * right[i] - crushPowMix) * t.power;
+        crushPowMix = onePole(crushPowMix, left[i] * left[i] + right[i] * right[i], t.power);
         mix[i] = crushPowMix;
     }
     for (int i = 0; i < n; ++i)

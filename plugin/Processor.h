@@ -107,6 +107,11 @@ public:
     bool idleAllowed = true;
     bool isIdle() const noexcept { return idle; }
 
+    // The compiled form the stages run in, chosen at prepare: the fastest this processor has, unless tests or
+    // benchmarks ask for one (a form the processor lacks falls back to the portable one).
+    std::optional<Form> wantedForm;
+    Form formInUse() const noexcept { return form; }
+
 private:
     // A non-finite value from a host reads as the parameter's default, so it can never reach the engine's state.
     float value(Param p) const noexcept
@@ -124,6 +129,7 @@ private:
 
     // Engine state, stage by stage.
     double sampleRate = 48000.0;
+    Form form = Form::portable;
     InputHistory input;
     EarlyReflections early;
     Tail tail;

@@ -132,7 +132,7 @@ TEST(EarlyReflections, RenderMatchesTheStraightforwardForm)
     std::uniform_real_distribution<float> uni(-1, 1);
 
     InputHistory history;
-    history.prepare(48000.0, 0.8);
+    history.prepare(48000.0);
     EarlyReflections e;
     e.control(geometryAt({}), 48000.0, false, 1.0f);
     e.jumpToTargets();
@@ -165,28 +165,26 @@ TEST(EarlyReflections, RenderMatchesTheStraightforwardForm)
     const float band[2] = { 0.032f, 0.41f };
     const auto before = e.mic[0];
     // Every form of the renderer: the portable one, and the AVX2 and AVX-512 ones where this processor has them.
-    struct Form
+    struct Named
     {
         const char* name;
-        bool wide, widest;
+        Form form;
     };
-    std::vector<Form> forms { { "portable", false, false } };
+    std::vector<Named> forms { { "portable", Form::portable } };
     if (wideAvailable())
-        forms.push_back({ "AVX2", true, false });
+        forms.push_back({ "AVX2", Form::avx2 });
     if (widestAvailable())
-        forms.push_back({ "AVX-512", true, true });
+        forms.push_back({ "AVX-512", Form::avx512 });
     std::vector<std::vector<float>> fast;
     for (const auto& f : forms)
     {
         auto form = e;
-        form.wide = f.wide;
-        form.widest = f.widest;
         fast.emplace_back(kBlock);
         // Runs as the driver makes them, and a few shorter than eight samples.
         int s = 0;
         for (const int n : { kMaxRun, 3, 250, 1, kBlock - kMaxRun - 254 })
         {
-            form.render(0, history, start + s, s, n, kBlock, band, fast.back().data() + s);
+            form.render(f.form, 0, history, start + s, s, n, kBlock, band, fast.back().data() + s);
             s += n;
         }
     }

@@ -1,4 +1,5 @@
 #include "engine/InputHistory.h"
+#include "engine/GlidingReads.h"
 #include "engine/Run.h"
 
 #include <gtest/gtest.h>
@@ -44,7 +45,7 @@ TEST(InputHistory, GlidingReadsMatchReadingEverySampleOnItsOwn)
     std::mt19937 rng(11);
     std::uniform_real_distribution<float> uni(-1, 1);
     InputHistory history;
-    history.prepare(48000.0, 0.8);
+    history.prepare(48000.0);
     constexpr int base = 4000;
     std::vector<double> line(base + kMaxRun + 8); // line[base + j] is the sample at writePos + j
     for (auto& x : line)
@@ -52,25 +53,23 @@ TEST(InputHistory, GlidingReadsMatchReadingEverySampleOnItsOwn)
     for (const int lanes : { 0, 8, 16 })
         for (const auto& c : cases)
         {
-            const float limit = lanes == 16 ? InputHistory::kLaneGlideLimit<Lanes16>
-                                            : InputHistory::kLaneGlideLimit<Lanes>;
+            const float limit = lanes == 16 ? kLaneGlideLimit<Lanes16> : kLaneGlideLimit<Lanes>;
             if (lanes > 0 && std::abs(c.step) >= limit)
                 continue;
             const int32_t writePos = c.writePos >= 0 ? c.writePos : history.inputMask - 100;
             for (size_t k = 0; k < line.size(); ++k)
                 history.write(writePos + (int32_t)k - base, (float)line[k]);
-            SCOPED_TRACE(std::string(c.what) +
-                         (lanes > 0 ? ", choosing lanes of " + std::to_string(lanes) : ", branching") + ", run from " +
+            SCOPED_TRACE(std::string(c.what) + (lanes ? ", choosing lanes" : ", branching") + ", run from " +
                          std::to_string(writePos));
             const float first = 3.0f; // the run starts at block sample 2
             alignas(64) float out[kMaxRun + 16] {};
             if (lanes == 16)
-                history.addGlidingLanes<Lanes16, LaneIndex16>(writePos, c.delay, c.step, c.gain, c.gainStep, first, c.n,
-                                                              out);
+                addGlidingLanes<Lanes16, LaneIndex16>(history, writePos, c.delay, c.step, c.gain, c.gainStep, first,
+                                                      c.n, out);
             else if (lanes == 8)
-                history.addGlidingLanes(writePos, c.delay, c.step, c.gain, c.gainStep, first, c.n, out);
+                addGlidingLanes(history, writePos, c.delay, c.step, c.gain, c.gainStep, first, c.n, out);
             else
-                history.addGliding(writePos, c.delay, c.step, c.gain, c.gainStep, first, c.n, out);
+                addGliding(history, writePos, c.delay, c.step, c.gain, c.gainStep, first, c.n, out);
             double worst = 0;
             for (int i = 0; i < c.n; ++i)
             {
@@ -92,7 +91,7 @@ TEST(InputHistory, GlidingReadsMatchReadingEverySampleOnItsOwn)
 TEST(InputHistory, ReadRunIsTheGlidingSumAtUnitGain)
 {
     InputHistory history;
-    history.prepare(48000.0, 0.8);
+    history.prepare(48000.0);
     std::mt19937 rng(3);
     std::uniform_real_distribution<float> uni(-1, 1);
     for (int32_t k = 0; k <= history.inputMask; ++k)
@@ -110,7 +109,7 @@ TEST(InputHistory, ReadRunIsTheGlidingSumAtUnitGain)
                 sum[i] = src[i] + (src[i + 1] - src[i]) * w;
         }
         else
-            history.addGliding(5000, 700.25f, step, 1.0f, 0.0f, 1.0f, 100, sum);
+            addGliding(history, 5000, 700.25f, step, 1.0f, 0.0f, 1.0f, 100, sum);
         for (int i = 0; i < 100; ++i)
             EXPECT_EQ(read[i], sum[i]) << "step " << step << ", sample " << i;
     }

@@ -143,18 +143,17 @@ TEST(TailNetwork, MatchesTheStraightforwardFormSampleBySample)
     constexpr double fs = 48000.0, earlyTime = 0.031, directDelay = 412.5;
     const int block = 256, samples = 94 * block; // half a second in whole blocks
     // Both forms of the network: the portable one, and the AVX2 one where this processor has it.
-    std::vector<bool> forms { false };
+    std::vector<Form> forms { Form::portable };
     if (wideAvailable())
-        forms.push_back(true);
-    for (const bool wide : forms)
+        forms.push_back(Form::avx2);
+    for (const Form form : forms)
         for (const auto& k : cases)
         {
-            SCOPED_TRACE(testing::Message() << k.what << (wide ? ", AVX2" : ", portable"));
+            SCOPED_TRACE(testing::Message() << k.what << (form == Form::avx2 ? ", AVX2" : ", portable"));
             const auto g = geometryAt(k.settings);
 
             Tail tail;
             tail.prepare(fs);
-            tail.wide = wide;
             tail.structure(g, fs, true);
             tail.decayGains(g, fs);
             tail.onset(g, fs, (float)earlyTime, (float)directDelay, 0.0f, 1.0f);
@@ -179,7 +178,7 @@ TEST(TailNetwork, MatchesTheStraightforwardFormSampleBySample)
                 ref.input[(size_t)i] = noise(rng);
 
             InputHistory history;
-            history.prepare(fs, 0.8);
+            history.prepare(fs);
             std::vector<float> out1((size_t)samples), out2((size_t)samples);
             constexpr int glidingBlocks = 8;
             const double preDelayAtStart = ref.preDelay;
@@ -189,7 +188,7 @@ TEST(TailNetwork, MatchesTheStraightforwardFormSampleBySample)
                     history.write(history.inputWrite + i, (float)ref.input[(size_t)(start + i)]);
                 if (start / block < glidingBlocks)
                     tail.preDelayTarget = tail.preDelay + (float)k.preDelayGlide;
-                tail.render(history, history.inputWrite, 0, block, block, fs, &out1[(size_t)start],
+                tail.render(form, history, history.inputWrite, 0, block, block, fs, &out1[(size_t)start],
                             &out2[(size_t)start]);
                 tail.preDelay = tail.preDelayTarget;
                 history.inputWrite = (history.inputWrite + block) & history.inputMask;

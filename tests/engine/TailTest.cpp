@@ -61,12 +61,12 @@ TEST(Tail, FadeOutResizeFadeInTakesTwentyMilliseconds)
     t.structure(warehouse, 48000.0, false);
     ASSERT_EQ(t.tailFadeState, 1);
     InputHistory history;
-    history.prepare(48000.0, 0.8);
+    history.prepare(48000.0);
     float a[1] = {}, b[1] = {};
     int samples = 0, resizedAt = -1;
     while (t.tailFadeState != 0 && samples < 4800)
     {
-        t.render(history, samples, samples, 1, 1, 48000.0, a, b);
+        t.render(Form::portable, history, samples, samples, 1, 1, 48000.0, a, b);
         ++samples;
         if (resizedAt < 0 && t.tailFadeState == 2)
             resizedAt = samples;
