@@ -31,13 +31,14 @@ void renderTail(benchmark::State& state, std::initializer_list<std::pair<const c
     tail.decayGains(g, fs);
     tail.onset(g, fs, 0.03f, 100.0f, 0.0f, 1.0f);
     tail.jumpToTargets();
+    const Form form = benchForm();
     alignas(32) float ch1[run] {}, ch2[run] {};
     int32_t writePos = 0;
     for (auto _ : state)
     {
         for (int start = 0; start < block; start += run)
         {
-            tail.render(benchForm(), history, writePos, start, run, block, fs, ch1, ch2);
+            tail.render(form, history, writePos, start, run, block, fs, ch1, ch2);
             writePos += run;
         }
         benchmark::DoNotOptimize(ch1[0] + ch2[0]);

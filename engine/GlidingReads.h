@@ -5,15 +5,15 @@
 //   there is d0 + (first + i) * dStep and the gain g0 + (first + i) * gStep.
 // - Interpolation: between the history samples either side of the delay, the newer one weighted by
 //   (whole + 1) - delay, the older by the rest (as InputHistory::steadyRun).
-// - acc: 32-byte aligned, with room for a chunk of lanes past n, which is summed into and may take any value.
+// - acc: room for a chunk of lanes past n (8, or 16 for the widest form), summed into and of any value.
 // - The history: longer than kMaxRun + 2 * kGlideMargin samples (any the driver prepares is).
 #include "engine/InputHistory.h"
 #include "engine/Lanes.h"
 
 #include <cassert>
 
-// The slowest first lane's whole part moves less than kMaxRun / 8 samples over a run: this margin keeps every
-// read of addGlidingLanes inside the doubled line.
+// Under the fastest glide addGlidingLanes takes (less than a sample per eight), the first lane's whole part
+// moves less than kMaxRun / 8 samples over a run: this margin keeps every read inside the doubled line.
 constexpr int32_t kGlideMargin = kMaxRun / 8 + 2;
 
 // The fastest glide addGlidingLanes takes with lanes of type V: less than a sample per chunk (8 or 16 lanes).

@@ -6,10 +6,11 @@
 #include <cstdint>
 #include <cstring>
 
-// Every helper that takes or returns eight-lane values is forced inline, so GCC's note that such values are
-// passed differently with and without AVX does not apply to them. The build turns that note off for the few
-// files that work in lanes (cmake/Plugin.cmake) and nowhere else: there it stays the one guard on the rule that
-// a vector never crosses a boundary between code compiled for different targets.
+// Every helper that takes or returns lane values (8 or 16) is forced inline, and the kernels' own lambdas are
+// inlined in the optimised builds, so GCC's note that such values are passed differently with and without AVX
+// does not apply to them. The build turns that note off for the few files that work in lanes (cmake/Plugin.cmake,
+// and one test in cmake/Tests.cmake) and nowhere else: there it stays the one guard on the rule that a vector
+// never crosses a boundary between code compiled for different targets.
 typedef float Lanes __attribute__((vector_size(32)));
 typedef int32_t LaneIndex __attribute__((vector_size(32)));
 // Sixteen: one AVX-512 register, for the widest form of the slow glides.

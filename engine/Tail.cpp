@@ -32,6 +32,9 @@ const float* diffuserTimes()
 constexpr double kModDepthSeconds = 2.8e-4;
 constexpr double kModRateHz = 0.415;
 
+// The 16-point Hadamard transform's sums grow by four (the square root of 16): a quarter keeps it lossless.
+constexpr float kHadamardScale = 0.25f;
+
 // An all-pass of coefficient 0.6 loses 4.4 dB a length: 60 dB in 13.5 lengths.
 constexpr double kDiffuserRingLengths = 13.52;
 
@@ -146,7 +149,8 @@ void Tail::onset(const RoomGeometry& g, double fs, float earlyTime, float direct
     // A unit of energy entering the lines passes their outputs 1 / (1 - meanSq) times in all, and each
     // output sums 16 lines carrying about equal, uncorrelated energy, then is scaled by 1/4: the output's
     // energy is lateSend^2 / 16 / (1 - meanSq). Hence 16 below, so the tail delivers E itself.
-    lateSendTarget = lateGain * std::sqrt(16.0f * reverbEnergy * std::max(0.0001f, 1.0f - meanSquareMidGain));
+    lateSendTarget = lateGain * std::sqrt(reverbEnergy / (kHadamardScale * kHadamardScale) *
+                                          std::max(0.0001f, 1.0f - meanSquareMidGain));
     preDelayTarget = std::max(0.0f, 0.75f * earlyTime * (float)fs + (directDelay - alignShift) - (float)fdnLength[0]);
 
     static const float matrices[3][4] = { { 1, 0, 0, 1 },
@@ -189,9 +193,6 @@ void Tail::resizeLines() noexcept
 
 namespace
 {
-// The 16-point Hadamard transform's sums grow by four (the square root of 16): a quarter keeps it lossless.
-constexpr float kHadamardScale = 0.25f;
-
 // The butterflies of the Hadamard transform that stay inside eight lanes: each lane takes its partner's
 // value plus or minus its own, the sign a multiplication by one, which rounds nothing.
 inline QX_ALWAYS_INLINE Lanes butterflies(Lanes v) noexcept
@@ -241,7 +242,8 @@ void Tail::render(Form form, const InputHistory& history, int32_t writePos, int 
 void Tail::diffusedInput(const InputHistory& history, int32_t writePos, int blockStart, int n, int blockSize,
                          float* u) noexcept
 {
-    history.readRun(writePos, preDelay, (preDelayTarget - preDelay) / (float)blockSize, runClock(blockStart), n, u);
+    history.readRun(writePos, preDelay, (preDelayTarget - preDelay) * (1.0f / (float)blockSize), runClock(blockStart),
+                    n, u);
     for (int k = 0; k < 4; ++k)
         diffuse(k, u, n);
     diffuserWrite = (diffuserWrite + n) & diffuserMask;
@@ -296,7 +298,7 @@ inline QX_ALWAYS_INLINE void Tail::network(const float* u, const float* eta, con
     // Sample by sample, lines 0-7 in one value and 8-15 in the other. The damping gains are taken apart as
     // lo (g0 - g1) + hi (g1 - g2) + d g2, and the feedback's scale is folded into them.
     const float first = runClock(blockStart);
-    const float sendStep = (lateSendTarget - lateSend) / (float)blockSize;
+    const float sendStep = (lateSendTarget - lateSend) * (1.0f / (float)blockSize);
     const float fadeStep = (float)(1.0 / (0.01 * fs));
     const float cLow = damping.corner[0], cHigh = damping.corner[1];
     Lanes lo[2], hi[2], ap[2], previous[2], kLo[2], kHi[2], kD[2];

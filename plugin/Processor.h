@@ -108,7 +108,7 @@ public:
     bool isIdle() const noexcept { return idle; }
 
     // The compiled form the stages run in, chosen at prepare: the fastest this processor has, unless tests or
-    // benchmarks ask for one (a form the processor lacks falls back to the portable one).
+    // benchmarks ask for one (a form the processor lacks falls back to the fastest it has below that).
     std::optional<Form> wantedForm;
     Form formInUse() const noexcept { return form; }
 
