@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <complex>
+#include <cstdlib>
 #include <random>
 
 Rig::Rig(double fs, int block) : proc(std::make_unique<RoomProcessor>()), sampleRate(fs), blockSize(block)
@@ -140,6 +141,20 @@ double biquadDb(const float c[6], double f, double fs)
     return 20 * std::log10(std::abs(num / den));
 }
 } // namespace measure
+
+ThrowAwayHome::ThrowAwayHome() : folder(juce::File::createTempFile("home"))
+{
+    const char* old = std::getenv("HOME");
+    previous = old != nullptr ? old : "";
+    folder.createDirectory();
+    setenv("HOME", folder.getFullPathName().toRawUTF8(), 1);
+}
+
+ThrowAwayHome::~ThrowAwayHome()
+{
+    setenv("HOME", previous.toRawUTF8(), 1);
+    folder.deleteRecursively();
+}
 
 juce::File testOutputDir()
 {

@@ -64,6 +64,16 @@ float rms(const float* x, int n);
 double biquadDb(const float c[6], double f, double fs);
 } // namespace measure
 
+// Points HOME at a fresh temporary folder while it lives, so the files kept for the user (window size,
+// presets) never touch those of the person running the tests.
+struct ThrowAwayHome
+{
+    ThrowAwayHome();
+    ~ThrowAwayHome();
+    juce::File folder;
+    juce::String previous;
+};
+
 // Where tests write pictures and reports.
 juce::File testOutputDir();
 

@@ -191,7 +191,7 @@ void ScaledEditor::updatePresetText()
     if (user.isNotEmpty())
     {
         // A preset renamed or deleted since keeps its values, not its name.
-        if (userPresetFolder(processor.getName()).getChildFile(user + ".xml").existsAsFile())
+        if (presetFile(userPresetFolder(processor.getName()), user).existsAsFile())
             text = user;
     }
     else if (cur == 0)
@@ -421,7 +421,7 @@ void ScaledEditor::askToSave(const juce::String& typed)
                            safe->updatePresetText();
                        }
                    };
-                   if (userPresetFolder(safe->processor.getName()).getChildFile(name + ".xml").existsAsFile())
+                   if (presetFile(userPresetFolder(safe->processor.getName()), name).existsAsFile())
                        confirm(*safe, "Save Preset", "A preset named \"" + name + "\" exists. Replace it?", "Replace",
                                save);
                    else
@@ -432,25 +432,24 @@ void ScaledEditor::askToSave(const juce::String& typed)
 void ScaledEditor::askToRename()
 {
     const auto old = presetIndexMap().userPresetOf(&processor);
-    askForName(
-        *this, "Rename Preset", "New name for \"" + old + "\":", old,
-        [safe = juce::Component::SafePointer<ScaledEditor>(this), old](juce::String name) {
-            if (safe == nullptr || name == old)
-                return;
-            const auto folder = userPresetFolder(safe->processor.getName());
-            juce::String error = presetNameProblem(name);
-            if (error.isEmpty() && folder.getChildFile(name + ".xml").existsAsFile() && !name.equalsIgnoreCase(old))
-                error = "A preset named \"" + name + "\" exists already.";
-            if (error.isEmpty() && !folder.getChildFile(old + ".xml").moveFileTo(folder.getChildFile(name + ".xml")))
-                error = "The preset could not be renamed in " + folder.getFullPathName() + ".";
-            if (error.isNotEmpty())
-            {
-                tell(*safe, "Rename Preset", error);
-                return;
-            }
-            presetIndexMap().setUserPreset(&safe->processor, name);
-            safe->updatePresetText();
-        });
+    askForName(*this, "Rename Preset", "New name for \"" + old + "\":", old,
+               [safe = juce::Component::SafePointer<ScaledEditor>(this), old](juce::String name) {
+                   if (safe == nullptr || name == old)
+                       return;
+                   const auto folder = userPresetFolder(safe->processor.getName());
+                   juce::String error = presetNameProblem(name);
+                   if (error.isEmpty() && presetFile(folder, name).existsAsFile() && !name.equalsIgnoreCase(old))
+                       error = "A preset named \"" + name + "\" exists already.";
+                   if (error.isEmpty() && !presetFile(folder, old).moveFileTo(presetFile(folder, name)))
+                       error = "The preset could not be renamed in " + folder.getFullPathName() + ".";
+                   if (error.isNotEmpty())
+                   {
+                       tell(*safe, "Rename Preset", error);
+                       return;
+                   }
+                   presetIndexMap().setUserPreset(&safe->processor, name);
+                   safe->updatePresetText();
+               });
 }
 
 void ScaledEditor::askToDelete()
@@ -460,7 +459,7 @@ void ScaledEditor::askToDelete()
             [safe = juce::Component::SafePointer<ScaledEditor>(this), name] {
                 if (safe == nullptr)
                     return;
-                const auto file = userPresetFolder(safe->processor.getName()).getChildFile(name + ".xml");
+                const auto file = presetFile(userPresetFolder(safe->processor.getName()), name);
                 if (!file.deleteFile())
                     tell(*safe, "Delete Preset",
                          "The preset could not be deleted from " + file.getParentDirectory().getFullPathName() + ".");

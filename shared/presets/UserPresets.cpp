@@ -40,6 +40,8 @@ juce::File userPresetFolder(const juce::String& pluginName)
         .getChildFile("Presets");
 }
 
+juce::File presetFile(const juce::File& folder, const juce::String& name) { return folder.getChildFile(name + ".xml"); }
+
 juce::String presetNameProblem(const juce::String& name)
 {
     if (name.trim().isEmpty())
@@ -130,7 +132,7 @@ juce::String saveUserPreset(const juce::File& folder, const juce::String& name, 
         child->setAttribute("id", p->getParameterID());
         child->setAttribute("value", (double)p->convertFrom0to1(p->getValue()));
     }
-    const auto target = folder.getChildFile(name + ".xml");
+    const auto target = presetFile(folder, name);
     juce::TemporaryFile temporary(target);
     if (!xml.writeTo(temporary.getFile()) || !temporary.overwriteTargetFileWithTemporary())
         return "The preset could not be written to " + folder.getFullPathName() + ".";

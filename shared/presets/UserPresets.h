@@ -18,6 +18,9 @@ struct UserPreset
 // "<plug-in>/Presets" beside the window-size file, or $QX_PRESETS_DIR where that is set.
 juce::File userPresetFolder(const juce::String& pluginName);
 
+// The file that holds the named preset in the folder.
+juce::File presetFile(const juce::File& folder, const juce::String& name);
+
 // Every "*.xml" in the folder, sorted by name ignoring case; files that cannot be used carry their problem.
 std::vector<UserPreset> scanUserPresets(const juce::File& folder, juce::AudioProcessor& processor);
 UserPreset readUserPreset(const juce::File& file, juce::AudioProcessor& processor);

@@ -62,8 +62,8 @@ int savePreset(const Options& o)
     const auto folder = qx::userPresetFolder(proc.getName());
     if (const auto error = qx::saveUserPreset(folder, o.savePreset, proc); error.isNotEmpty())
         return fail(error);
-    std::cout << "Saved preset '" << o.savePreset << "' -> "
-              << folder.getChildFile(o.savePreset + ".xml").getFullPathName() << std::endl;
+    std::cout << "Saved preset '" << o.savePreset << "' -> " << qx::presetFile(folder, o.savePreset).getFullPathName()
+              << std::endl;
     return 0;
 }
 

@@ -8,30 +8,15 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
 namespace
 {
 // A throw-away home folder, so that the window-size file of the person running the tests stays untouched.
 class EditorShell : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        const char* old = std::getenv("HOME");
-        oldHome = old != nullptr ? old : "";
-        home = juce::File::createTempFile("home");
-        home.createDirectory();
-        setenv("HOME", home.getFullPathName().toRawUTF8(), 1);
-        // Whatever screen the tests run on (or none), the editor opens as on a tall one.
-        qx::ScaledEditor::assumedScreenHeight = 0;
-    }
-    void TearDown() override
-    {
-        qx::ScaledEditor::assumedScreenHeight = -1;
-        setenv("HOME", oldHome.toRawUTF8(), 1);
-        home.deleteRecursively();
-    }
+    // Whatever screen the tests run on (or none), the editor opens as on a tall one.
+    void SetUp() override { qx::ScaledEditor::assumedScreenHeight = 0; }
+    void TearDown() override { qx::ScaledEditor::assumedScreenHeight = -1; }
     void writeScaleFile(const juce::String& text)
     {
         const auto f = qx::uiScaleFile();
@@ -39,8 +24,7 @@ protected:
         f.replaceWithText(text);
     }
 
-    juce::String oldHome;
-    juce::File home;
+    ThrowAwayHome home;
 };
 
 // A plain editor of a given natural size, to stand in for the room editor.
@@ -81,7 +65,7 @@ TEST_F(EditorShell, ScaleFileText)
         EXPECT_FLOAT_EQ(shell.scale, k.scale);
     }
     EXPECT_EQ(qx::uiScaleFile().getFullPathName(),
-              home.getFullPathName() + "/.config/Application Support/Quarrow Audio/window-size.txt");
+              home.folder.getFullPathName() + "/.config/Application Support/Quarrow Audio/window-size.txt");
 }
 
 TEST_F(EditorShell, ScaleCycleSizesAndTheFile)

@@ -17,23 +17,13 @@ class UserPresets : public ::testing::Test
 protected:
     void SetUp() override
     {
-        const char* old = std::getenv("HOME");
-        oldHome = old != nullptr ? old : "";
-        home = juce::File::createTempFile("home");
-        home.createDirectory();
-        setenv("HOME", home.getFullPathName().toRawUTF8(), 1);
         unsetenv("QX_PRESETS_DIR");
         qx::ScaledEditor::assumedScreenHeight = 0;
         folder = qx::userPresetFolder("QX Room");
     }
-    void TearDown() override
-    {
-        qx::ScaledEditor::assumedScreenHeight = -1;
-        setenv("HOME", oldHome.toRawUTF8(), 1);
-        home.deleteRecursively();
-    }
-    juce::String oldHome;
-    juce::File home, folder;
+    void TearDown() override { qx::ScaledEditor::assumedScreenHeight = -1; }
+    ThrowAwayHome home;
+    juce::File folder;
 };
 
 struct Plain : juce::AudioProcessorEditor
