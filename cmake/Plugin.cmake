@@ -26,6 +26,11 @@ juce_add_plugin(QXRoom
 if(TARGET QXRoom_LV2)
     # Debian's JUCE patch would otherwise fall back to the plug-in name, which is no URI.
     target_compile_definitions(QXRoom_LV2 PRIVATE JucePlugin_LV2URI="${QX_LV2_URI}")
+    # After JUCE's own helper (added by juce_add_plugin, so it runs first) has written the manifest.
+    add_custom_command(TARGET QXRoom_LV2 POST_BUILD
+        COMMAND "${CMAKE_COMMAND}" "-Dmanifest=$<TARGET_FILE_DIR:QXRoom_LV2>/manifest.ttl"
+            -P "${CMAKE_SOURCE_DIR}/cmake/Lv2Manifest.cmake"
+        VERBATIM)
 endif()
 
 target_sources(QXRoom PRIVATE

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Opens the built LV2 editor in a real host, jalv (its GTK3 and Qt5 front ends), under Xvfb with a window
-# manager and a JACK server without a sound card, and checks what a user sees: the window sizes, a click on
-# the scale button, a window made larger, a window capped below the editor's height, and a few pixels of
-# each screenshot. Every process it starts is ended by its own id.
+# manager and a JACK server without a sound card, and checks what a user sees: the window sizes, the host's
+# window following the scale button round all three sizes, a window capped below the editor's height, and a
+# few pixels of each screenshot. Every process it starts is ended by its own id.
 set -uo pipefail
 bundle=$1
 work=$(mktemp -d)
@@ -106,28 +106,30 @@ shot gtk3-100
 check "GTK3 bar between the preset and scale buttons is the background" background $((x + 600)) $((y + 12))
 check "GTK3 photograph is drawn" not_background $((x + 300)) $((y + 220))
 
-xdotool mousemove $((x + w - 28)) $((y + 13)) click 1
-told() { xprop -id "$win" WM_NORMAL_HINTS | grep -q "base size: 751 by 828"; }
-wait_for 15 told
-sleep 1
-check "the scale button writes 85 to the window-size file" equals "$(cat "$sizefile" 2>/dev/null)" 85
-check "the editor tells the host its new size (base size 751 by 828)" told
-read -r win w h x y <<<"$(plugin_window)"
-echo "jalv.gtk3 after the scale button: plug-in window ${w}x${h}"
-shot gtk3-85
-check "GTK3 after the scale button: no blank band at the lower right" not_black $((x + w - 5)) $((y + h - 5))
-check "GTK3 after the scale button: the lower right is the background" background $((x + w - 5)) $((y + h - 5))
+top_size() { xwininfo -id "$(top_window)" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h }'; }
+check "GTK3 window is fixed at the editor's size (the bundle says the user does not resize it)" \
+    eval 'xprop -id "$(top_window)" WM_NORMAL_HINTS | grep -q "maximum size: 884 by 995"'
 
-xdotool windowsize "$(top_window)" 1500 1100
-grown() { read -r _ gw _ <<<"$(plugin_window)" && [ "${gw:-0}" -ge 1400 ]; }
-wait_for 15 grown
-sleep 1
-read -r win w h x y <<<"$(plugin_window)"
-echo "jalv.gtk3 made larger: plug-in window ${w}x${h}"
-shot gtk3-large
-check "GTK3 larger window reaches the plug-in" at_most 1400 "$w"
-check "GTK3 larger window: the content is centred, the band at its left is background" background $((x + 20)) $((y + 200))
-check "GTK3 larger window: the content is scaled up to the window's height" not_background $((x + w / 2)) $((y + h - 60))
+# The scale button three times round: the host's window follows each size (jalv's menu is 25 px).
+scaled_to() { read -r _ sw sh _ <<<"$(plugin_window)" && [ "${sw}x${sh}" = "$1" ] && [ "$(top_size)" = "$2" ]; }
+for step in "85 751x828 751x853" "75 663x734 663x759" "100 884x970 884x995"; do
+    read -r percent editor_size window_size <<<"$step"
+    read -r win w h x y <<<"$(plugin_window)"
+    xdotool mousemove $((x + w - 28)) $((y + 13)) click 1
+    wait_for 15 scaled_to "$editor_size" "$window_size"
+    read -r win w h x y <<<"$(plugin_window)"
+    echo "jalv.gtk3 after the scale button: plug-in window ${w}x${h}, host window $(top_size)"
+    check "the scale button writes $percent to the window-size file" equals "$(cat "$sizefile" 2>/dev/null)" "$percent"
+    check "GTK3 window follows the scale button to $percent % (editor $editor_size, window $window_size)" \
+        scaled_to "$editor_size" "$window_size"
+    if [ "$percent" = 85 ]; then
+        sleep 1
+        shot gtk3-85
+        check "GTK3 at 85 %: the editor's lower right corner is drawn to the window's edge" \
+            not_black $((x + w - 5)) $((y + h - 5))
+        check "GTK3 at 85 %: the photograph is drawn" not_background $((x + 250)) $((y + 190))
+    fi
+done
 stop_jalv
 
 # --- Qt5: caps its window at two thirds of the screen's height -------------------------------------------
