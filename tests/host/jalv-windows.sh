@@ -5,50 +5,15 @@
 # few pixels of each screenshot. Every process it starts is ended by its own id.
 set -uo pipefail
 bundle=$1
-work=$(mktemp -d)
-pids=()
-failures=0
-checks=0
-
-finish() {
-    for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done
-    for p in "${pids[@]}"; do wait "$p" 2>/dev/null; done
-    rm -rf "$work"
-}
-trap finish EXIT
-
-check() { # description, then a command that succeeds when it holds
-    local what=$1
-    shift
-    checks=$((checks + 1))
-    if "$@"; then echo "ok: $what"; else echo "FAILED: $what"; failures=$((failures + 1)); fi
-}
-
-# A throw-away home: jalv and JUCE's LV2 code would otherwise find an installed copy first, and the
-# window-size file of the person running the tests stays untouched.
-home=$work/home
+screen=1600x1200
+source "$(dirname "$0")/desktop.sh"
 mkdir -p "$home/.lv2"
 cp -r "$bundle" "$home/.lv2/"
-sizefile="$home/.config/Application Support/Quarrow Audio/window-size.txt"
 
-Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-pids+=($!)
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-export DISPLAY=":$(cat "$work/display")"
-openbox >"$work/openbox.log" 2>&1 &
-pids+=($!)
 server="qx-jalv-$$"
 HOME=$home jackd -r -n "$server" -d dummy -r 48000 -p 512 >"$work/jack.log" 2>&1 &
 pids+=($!)
 HOME=$home JACK_DEFAULT_SERVER=$server jack_wait -w -t 20 >/dev/null
-
-# Polls a condition for up to N seconds: a loaded machine answers late, not differently.
-wait_for() {
-    local seconds=$1
-    shift
-    for _ in $(seq $((seconds * 5))); do "$@" && return 0; sleep 0.2; done
-    return 1
-}
 
 # Geometry "W H X Y" (absolute) of the plug-in's own window: the innermost nameless window of at least
 # 300 pixels under the host's top-level window.
@@ -62,25 +27,6 @@ plugin_window() {
 }
 top_window() { xdotool search --name '^QX Room$' 2>/dev/null | head -n1; }
 
-# "r g b" of one screen pixel of the last screenshot.
-shot() { xwd -root -silent | convert xwd:- "$work/shot.png" && cp "$work/shot.png" "$work/$1.png"; }
-pixel() { convert "$work/shot.png" -format '%[fx:int(255*p{'"$1,$2"'}.r)] %[fx:int(255*p{'"$1,$2"'}.g)] %[fx:int(255*p{'"$1,$2"'}.b)]' info:; }
-near() { # x y r g b: the pixel is that colour within 8 per channel
-    local p
-    read -r -a p <<<"$(pixel "$1" "$2")"
-    [ ${#p[@]} = 3 ] && [ $((${p[0]} - $3)) -le 8 ] && [ $(($3 - ${p[0]})) -le 8 ] && [ $((${p[1]} - $4)) -le 8 ] &&
-        [ $(($4 - ${p[1]})) -le 8 ] && [ $((${p[2]} - $5)) -le 8 ] && [ $(($5 - ${p[2]})) -le 8 ]
-}
-drawn_strip() { # x y w h: the area holds a picture, not one flat colour
-    local sd
-    sd=$(convert "$work/shot.png" -crop "${3}x${4}+${1}+${2}" -colorspace Gray -format '%[fx:int(1000*standard_deviation)]' info:)
-    [ -n "$sd" ] && [ "$sd" -ge 30 ]
-}
-readable() { [ "$(pixel "$1" "$2" | wc -w)" = 3 ]; }
-background() { near "$1" "$2" 16 19 28; }
-not_black() { readable "$1" "$2" && ! near "$1" "$2" 0 0 0; }
-not_background() { readable "$1" "$2" && ! background "$1" "$2"; }
-
 start_jalv() {
     HOME=$home JACK_DEFAULT_SERVER=$server LV2_PATH=$home/.lv2 "$1" urn:quarrow-audio:qx-room >"$work/$1.log" 2>&1 &
     jalv_pid=$!
@@ -93,9 +39,6 @@ stop_jalv() {
     wait "$jalv_pid" 2>/dev/null
     sleep 1
 }
-equals() { [ "$1" = "$2" ]; }
-at_most() { [ "$1" -le "$2" ]; }
-
 # --- GTK3 ------------------------------------------------------------------------------------------------
 rm -f "$sizefile"
 start_jalv jalv.gtk3
@@ -149,6 +92,4 @@ check "Qt5 content is centred: the band at its left is background" background $(
 check "Qt5 content reaches the window's bottom (its last row is drawn, not blank)" drawn_strip $((x + w / 4)) $((y + h - 60)) $((w / 2)) 50
 stop_jalv
 
-echo "$((checks - failures)) passed, $failures failed"
-if [ -n "${QX_TEST_OUT:-}" ]; then mkdir -p "$QX_TEST_OUT/jalv" && cp "$work"/*.png "$QX_TEST_OUT/jalv/"; fi
-[ "$failures" = 0 ]
+report jalv

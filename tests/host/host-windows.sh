@@ -1,0 +1,183 @@
+#!/usr/bin/env bash
+# Opens the built plug-in's editor in real desktop windows of a host built on JUCE's hosting classes
+# (qx_window_host), under Xvfb with a window manager, while audio runs: twenty rounds of open, a click on the
+# scale button, close; three instances open at once, each scaled on its own; a window closed in the middle of
+# a drag. Checks the window sizes, the window-size file and a few pixels, and that the host lives to the end.
+# Usage: host-windows.sh HOST_PROGRAM PLUGIN_BUNDLE LABEL. Every process it starts is ended by its own id.
+set -uo pipefail
+host_program=$1
+bundle=$(realpath "$2")
+label=$3
+screen=2800x1100
+source "$(dirname "$0")/desktop.sh"
+
+# The host reads its commands from a pipe held open for the whole run.
+mkfifo "$work/commands"
+HOME=$home "$host_program" "$bundle" <"$work/commands" >"$work/host.out" 2>"$work/host.err" &
+host_pid=$!
+pids+=($host_pid)
+sleep 100000 >"$work/commands" &
+pids+=($!)
+answers=0
+# Sends one command and waits for its one-line answer, left in $reply (no subshell, so the count holds).
+send() {
+    echo "$1" >"$work/commands"
+    answers=$((answers + 1))
+    for _ in $(seq 300); do
+        [ "$(grep -c '^> ' "$work/host.out")" -ge "$answers" ] && break
+        kill -0 "$host_pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    reply=$(grep '^> ' "$work/host.out" | sed -n "${answers}s/^> //p")
+}
+
+window_of() { xdotool search --onlyvisible --name "^QX Room host $1\$" 2>/dev/null | head -n1; }
+# "W H X Y" of instance K's window content (absolute).
+geometry() {
+    local w
+    w=$(window_of "$1")
+    [ -n "$w" ] || return 1
+    xwininfo -id "$w" | awk '/Absolute upper-left X/ { x = $4 } /Absolute upper-left Y/ { y = $4 }
+        /Width:/ { w = $2 } /Height:/ { h = $2 } END { print w, h, x, y }'
+}
+has_size() { # K WxH
+    local g
+    read -r -a g <<<"$(geometry "$1")"
+    [ "${g[0]:-0}x${g[1]:-0}" = "$2" ]
+}
+gone() { [ -z "$(window_of "$1")" ]; }
+# Waits until K's window has stopped moving: a window manager may still be placing a freshly mapped one.
+settled() {
+    local a b
+    for _ in $(seq 25); do
+        a=$(geometry "$1")
+        sleep 0.3
+        b=$(geometry "$1")
+        [ -n "$a" ] && [ "$a" = "$b" ] && return 0
+    done
+    return 1
+}
+# K's editor is on the screen: its bar between the buttons is the background and its photograph is drawn.
+# Reads a capture of that window alone, which is quick.
+shows_editor() {
+    local w g image=$work/editor.xwd
+    w=$(window_of "$1")
+    read -r -a g <<<"$(geometry "$1")"
+    [ -n "$w" ] && [ ${#g[@]} = 4 ] && xwd -id "$w" -silent >"$image" && background $((g[0] * 6 / 10)) 12 &&
+        drawn_strip $((g[0] / 4)) $((g[1] / 6)) $((g[0] / 3)) $((g[1] / 8))
+}
+click_at_scale() { # "W H X Y": the scale button sits at the bar's right end
+    local g
+    read -r -a g <<<"$1"
+    xdotool mousemove $((g[2] + g[0] - 28)) $((g[3] + 13)) click 1
+}
+# Clicks K's scale button and waits for the window to reach WxH. A window manager placing a fresh window late
+# can move it under the pointer; only then is the click repeated, at the window's new place.
+scale_to() {
+    local before after
+    settled "$1"
+    wait_for 20 shows_editor "$1"
+    before=$(geometry "$1")
+    click_at_scale "$before"
+    wait_for 10 has_size "$1" "$2" && return 0
+    after=$(geometry "$1")
+    [ -n "$after" ] && [ "${before#* * }" != "${after#* * }" ] || return 1
+    echo "note: window $1 moved under the click ($before -> $after); clicking again"
+    click_at_scale "$after"
+    wait_for 10 has_size "$1" "$2"
+}
+at_least_one() { [ "${1:-0}" -ge 1 ]; }
+alive() { kill -0 "$host_pid" 2>/dev/null; }
+
+# The sizes the scale button cycles through, the editor's own size at each (bar included).
+declare -A size_of=([100]=884x970 [85]=751x828 [75]=663x734)
+declare -A next_of=([100]=85 [85]=75 [75]=100)
+remembered() { cat "$sizefile" 2>/dev/null || echo 100; }
+
+# --- twenty rounds: open, scale, close --------------------------------------------------------------------
+rm -f "$sizefile"
+round_failures=0
+for round in $(seq 20); do
+    before=$(remembered)
+    send "open 1"
+    if [ "$reply" != "ok opened 1" ]; then
+        echo "FAILED: the host opens the editor: $reply"
+        cat "$work/host.out" "$work/host.err"
+        exit 1
+    fi
+    if ! wait_for 20 has_size 1 "${size_of[$before]}"; then
+        echo "round $round: opened at $(geometry 1), expected ${size_of[$before]}"
+        xwininfo -root -tree | grep -A3 "host 1" | head -n 8
+        send sizes
+        echo "host: $reply"
+        round_failures=$((round_failures + 1))
+    fi
+    if [ "$round" = 1 ]; then
+        sleep 1
+        check "the first editor is drawn in its window (bar and photograph)" wait_for 20 shows_editor 1
+        shot "$label-first-open"
+    fi
+    after=${next_of[$before]}
+    if ! scale_to 1 "${size_of[$after]}" || [ "$(remembered)" != "$after" ]; then
+        echo "round $round: after the scale button $(geometry 1), file $(remembered), expected ${size_of[$after]}, $after"
+        round_failures=$((round_failures + 1))
+    fi
+    [ "$round" = 1 ] && { sleep 1; shot "$label-first-scaled"; }
+    send "close 1"
+    wait_for 10 gone 1 || { echo "round $round: the window stayed"; round_failures=$((round_failures + 1)); }
+    # One failing round says enough; the rest would only wait out their timeouts.
+    [ "$round_failures" = 0 ] || break
+done
+check "20 rounds of open, scale button, close: every window opened at the remembered size and followed the button" \
+    equals "$round_failures" 0
+check "the host is alive after 20 rounds" alive
+check "the window-size file holds one value after the rounds" equals "$(wc -w <"$sizefile")" 1
+
+# --- three instances at once, each scaled on its own ----------------------------------------------------
+echo 100 >"$sizefile"
+for k in 1 2 3; do send "open $k"; done
+all_open() { has_size 1 884x970 && has_size 2 884x970 && has_size 3 884x970; }
+check "three editors open at once at 100 %" wait_for 20 all_open
+check "instance 2's window follows its own scale button" scale_to 2 751x828
+sleep 1
+others_stay() { has_size 1 884x970 && has_size 3 884x970; }
+check "instances 1 and 3 keep their size" others_stay
+check "instance 2 draws its editor at 85 % (bar and photograph)" wait_for 10 shows_editor 2
+shot "$label-three"
+
+# --- a window closed in the middle of a drag ------------------------------------------------------------
+# Instance 1 is at 100 %: the drum kit (the source) stands at (382, 305) in its editor.
+settled 1
+wait_for 20 shows_editor 1
+read -r -a g1 <<<"$(geometry 1)"
+xdotool mousemove $((g1[2] + 382)) $((g1[3] + 305)) mousedown 1
+sleep 0.3
+xdotool mousemove $((g1[2] + 420)) $((g1[3] + 330))
+sleep 0.3
+# JUCE's LV2 host reports no gestures, so the count is checked where the format carries them.
+counts() { read -r _ _ begun _ ended <<<"$reply"; }
+send "gestures 1"
+counts
+[ "$label" = lv2 ] || check "pressing on the source begins its gestures ($reply)" at_least_one "$begun"
+[ "$label" = lv2 ] || check "the gestures are still open while the button is held ($reply)" equals "$ended" 0
+send "close 1"
+xdotool mouseup 1
+send "gestures 1"
+counts
+check "closing the window mid-drag ends every gesture it began ($reply)" equals "$ended" "$begun"
+check "closing a window mid-drag leaves the host alive" alive
+check "the closed window is gone" wait_for 10 gone 1
+send "open 1"
+check "the instance opens again after the mid-drag close" wait_for 20 has_size 1 "${size_of[$(remembered)]}"
+for k in 1 2 3; do send "close $k"; done
+all_gone() { gone 1 && gone 2 && gone 3; }
+check "every window closes" wait_for 10 all_gone
+
+send "quit"
+for _ in $(seq 100); do alive || break; sleep 0.1; done
+wait "$host_pid"
+status=$?
+check "the host quits cleanly (status 0)" equals "$status" 0
+grep -v '^$' "$work/host.err" | head -n 20
+
+report host-windows
