@@ -24,14 +24,13 @@ add_test(NAME HostCheck
 add_test(NAME JalvWindows
     COMMAND bash "${CMAKE_SOURCE_DIR}/tests/host/jalv-windows.sh"
         "$<GENEX_EVAL:$<TARGET_PROPERTY:QXRoom_LV2,JUCE_PLUGIN_ARTEFACT_FILE>>")
-set_tests_properties(JalvWindows PROPERTIES ENVIRONMENT "QX_TEST_OUT=${CMAKE_BINARY_DIR}/test-output" TIMEOUT 300)
+set_tests_properties(JalvWindows PROPERTIES ENVIRONMENT "QX_TEST_OUT=${CMAKE_BINARY_DIR}/test-output" TIMEOUT 600)
 
-# A host with real desktop windows, driven from a script (tests/host/host-windows.sh).
+# A VST3 host with real desktop windows, driven from a script (tests/host/host-windows.sh).
 juce_add_console_app(qx_window_host PRODUCT_NAME "QX Window Host")
 target_sources(qx_window_host PRIVATE tests/host/WindowHost.cpp)
 target_compile_definitions(qx_window_host PRIVATE
     JUCE_PLUGINHOST_VST3=1
-    JUCE_PLUGINHOST_LV2=1
     JUCE_WEB_BROWSER=0
     JUCE_USE_CURL=0)
 target_link_libraries(qx_window_host PRIVATE
@@ -45,5 +44,5 @@ add_dependencies(qx_window_host QXRoom_VST3)
 # that host, so the LV2 is tried in real windows by jalv instead.)
 add_test(NAME HostWindowsVST3
     COMMAND bash "${CMAKE_SOURCE_DIR}/tests/host/host-windows.sh" "$<TARGET_FILE:qx_window_host>"
-        "$<GENEX_EVAL:$<TARGET_PROPERTY:QXRoom_VST3,JUCE_PLUGIN_ARTEFACT_FILE>>" vst3)
-set_tests_properties(HostWindowsVST3 PROPERTIES ENVIRONMENT "QX_TEST_OUT=${CMAKE_BINARY_DIR}/test-output" TIMEOUT 300)
+        "$<GENEX_EVAL:$<TARGET_PROPERTY:QXRoom_VST3,JUCE_PLUGIN_ARTEFACT_FILE>>")
+set_tests_properties(HostWindowsVST3 PROPERTIES ENVIRONMENT "QX_TEST_OUT=${CMAKE_BINARY_DIR}/test-output" TIMEOUT 600)

@@ -5,23 +5,25 @@
 # - the editor has three fixed sizes and no free resizing: with ui:noUserResize, jalv and Ardour give it a
 #   window of their own size, which then follows the scale button (a resizable window never shrinks);
 # - the plug-in is a reverb, so hosts list it under that class rather than as an unclassed plug-in.
+# Each is added once, where it is missing; a manifest of another form stops the build rather than lose them.
 if(NOT EXISTS "${manifest}")
     message(FATAL_ERROR "LV2 manifest not found: ${manifest}")
 endif()
 file(READ "${manifest}" text)
-string(FIND "${text}" "ui:noUserResize" done)
-if(NOT done EQUAL -1)
-    return()
-endif()
 
-set(plugin_type "\ta lv2:Plugin ;")
-set(ui_type "\ta ui:X11UI ;")
-string(FIND "${text}" "${plugin_type}" plugin_at)
-string(FIND "${text}" "${ui_type}" ui_at)
-if(plugin_at EQUAL -1 OR ui_at EQUAL -1)
-    message(FATAL_ERROR "LV2 manifest has an unexpected form; the editor would stay resizable: ${manifest}")
-endif()
+function(add_to_manifest marker anchor addition)
+    string(FIND "${text}" "${marker}" present)
+    if(NOT present EQUAL -1)
+        return()
+    endif()
+    string(FIND "${text}" "${anchor}" at)
+    if(at EQUAL -1)
+        message(FATAL_ERROR "LV2 manifest has an unexpected form (no '${anchor}'): ${manifest}")
+    endif()
+    string(REPLACE "${anchor}" "${addition}" text "${text}")
+    set(text "${text}" PARENT_SCOPE)
+endfunction()
 
-string(REPLACE "${plugin_type}" "\ta lv2:Plugin , lv2:ReverbPlugin ;" text "${text}")
-string(REPLACE "${ui_type}" "${ui_type}\n\tlv2:optionalFeature ui:noUserResize ;" text "${text}")
+add_to_manifest("lv2:ReverbPlugin" "\ta lv2:Plugin ;" "\ta lv2:Plugin , lv2:ReverbPlugin ;")
+add_to_manifest("ui:noUserResize" "\ta ui:X11UI ;" "\ta ui:X11UI ;\n\tlv2:optionalFeature ui:noUserResize ;")
 file(WRITE "${manifest}" "${text}")

@@ -1,13 +1,13 @@
-// A small plug-in host with real desktop windows, driven line by line from standard input, so that a script
+// A small VST3 host with real desktop windows, driven line by line from standard input, so that a script
 // can open and close the built plug-in's editors, click in them and measure the windows as a user's host
 // would show them. Audio keeps running on its own thread throughout.
 //
-//   open K    load instance K if needed and open its editor in a window titled "QX Room host K"
-//   close K   close that window and destroy the editor
-//   sizes     print "K window WxH editor WxH" for every open window
-//   gestures K  print how many parameter gestures instance K's editor has begun and ended
-//   quit
-// Every command answers with one line ("> ok ..." or "> error ..."), so the script can wait for it among
+//   open K      load instance K if needed and open its editor in a window titled "QX Room host K"
+//   close K     close that window and destroy the editor
+//   sizes       answer "ok | K window WxH editor WxH | ..." for every open window
+//   gestures K  answer "ok begun B ended E": the parameter gestures instance K's editor has begun and ended
+//   quit        ends the host, without an answer
+// Every other command answers with one line ("> ok ..." or "> error ..."), so the script can wait for it among
 // whatever else the loaded code prints.
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -93,7 +93,6 @@ public:
     Host()
     {
         formats.addFormat(new juce::VST3PluginFormat());
-        formats.addFormat(new juce::LV2PluginFormat());
         audio = std::thread([this] { runAudio(); });
     }
 
@@ -119,16 +118,21 @@ public:
             return close(k);
         if (verb == "sizes")
             return sizes();
-        if (verb == "gestures" && slots.count(k) != 0)
-            return "ok begun " + juce::String(slots[k].gestures.begun) + " ended " +
-                   juce::String(slots[k].gestures.ended);
+        if (verb == "gestures")
+            return gestures(k);
         return "error unknown command: " + line;
     }
 
 private:
     juce::String open(int k)
     {
-        auto& slot = slots[k];
+        // A new slot changes the map the audio thread walks.
+        Slot* added = nullptr;
+        {
+            const std::lock_guard<std::mutex> lock(audioLock);
+            added = &slots[k];
+        }
+        auto& slot = *added;
         if (slot.plugin == nullptr)
         {
             auto plugin = load();
@@ -166,6 +170,15 @@ private:
                 text << " | " << k << " window " << slot.window->getWidth() << "x" << slot.window->getHeight()
                      << " editor " << slot.editor->getWidth() << "x" << slot.editor->getHeight();
         return text;
+    }
+
+    juce::String gestures(int k)
+    {
+        const auto it = slots.find(k);
+        if (it == slots.end())
+            return "error no instance " + juce::String(k);
+        const auto& count = it->second.gestures;
+        return "ok begun " + juce::String(count.begun) + " ended " + juce::String(count.ended);
     }
 
     std::unique_ptr<juce::AudioPluginInstance> load()
@@ -219,7 +232,7 @@ private:
 
     juce::AudioPluginFormatManager formats;
     std::map<int, Slot> slots;
-    std::mutex audioLock; // only the audio thread and loading take it, never the editors
+    std::mutex audioLock; // the audio thread, and adding a slot or a plug-in; never the editors
     std::atomic<bool> running { true };
     std::thread audio;
 };
@@ -240,8 +253,7 @@ public:
     {
         pluginPath = arguments.unquoted().trim();
         host = std::make_unique<Host>();
-        reader = std::thread([this] { readCommands(); });
-        reader.detach();
+        std::thread([this] { readCommands(); }).detach();
     }
 
     void shutdown() override { host.reset(); }
@@ -265,7 +277,6 @@ private:
     }
 
     std::unique_ptr<Host> host;
-    std::thread reader;
 };
 } // namespace
 

@@ -1,31 +1,32 @@
 #!/usr/bin/env bash
-# Opens the built plug-in's editor in real desktop windows of a host built on JUCE's hosting classes
+# Opens the built VST3 editor in real desktop windows of a host built on JUCE's hosting classes
 # (qx_window_host), under Xvfb with a window manager, while audio runs: twenty rounds of open, a click on the
 # scale button, close; three instances open at once, each scaled on its own; a window closed in the middle of
 # a drag. Checks the window sizes, the window-size file and a few pixels, and that the host lives to the end.
-# Usage: host-windows.sh HOST_PROGRAM PLUGIN_BUNDLE LABEL. Every process it starts is ended by its own id.
+# Usage: host-windows.sh HOST_PROGRAM VST3_BUNDLE. Every process it starts is ended by its own id.
 set -uo pipefail
 host_program=$1
 bundle=$(realpath "$2")
-label=$3
 screen=2800x1100
 source "$(dirname "$0")/desktop.sh"
 
-# The host reads its commands from a pipe held open for the whole run.
+# The host reads its commands from a pipe this script holds open (descriptor 4) for the whole run, so a host
+# that has died makes a write fail rather than hang.
 mkfifo "$work/commands"
 HOME=$home "$host_program" "$bundle" <"$work/commands" >"$work/host.out" 2>"$work/host.err" &
 host_pid=$!
 pids+=($host_pid)
-sleep 100000 >"$work/commands" &
-pids+=($!)
+exec 4>"$work/commands"
+trap '' PIPE
+alive() { kill -0 "$host_pid" 2>/dev/null; }
 answers=0
 # Sends one command and waits for its one-line answer, left in $reply (no subshell, so the count holds).
 send() {
-    echo "$1" >"$work/commands"
+    alive && echo "$1" >&4 || { reply="the host has died"; return 1; }
     answers=$((answers + 1))
     for _ in $(seq 300); do
         [ "$(grep -c '^> ' "$work/host.out")" -ge "$answers" ] && break
-        kill -0 "$host_pid" 2>/dev/null || break
+        alive || break
         sleep 0.1
     done
     reply=$(grep '^> ' "$work/host.out" | sed -n "${answers}s/^> //p")
@@ -75,8 +76,8 @@ click_at_scale() { # "W H X Y": the scale button sits at the bar's right end
 # can move it under the pointer; only then is the click repeated, at the window's new place.
 scale_to() {
     local before after
-    settled "$1"
-    wait_for 20 shows_editor "$1"
+    settled "$1" || { echo "window $1 never stopped moving"; return 1; }
+    wait_for 20 shows_editor "$1" || { echo "window $1 never showed the editor"; return 1; }
     before=$(geometry "$1")
     click_at_scale "$before"
     wait_for 10 has_size "$1" "$2" && return 0
@@ -86,8 +87,6 @@ scale_to() {
     click_at_scale "$after"
     wait_for 10 has_size "$1" "$2"
 }
-at_least_one() { [ "${1:-0}" -ge 1 ]; }
-alive() { kill -0 "$host_pid" 2>/dev/null; }
 
 # The sizes the scale button cycles through, the editor's own size at each (bar included).
 declare -A size_of=([100]=884x970 [85]=751x828 [75]=663x734)
@@ -115,14 +114,14 @@ for round in $(seq 20); do
     if [ "$round" = 1 ]; then
         sleep 1
         check "the first editor is drawn in its window (bar and photograph)" wait_for 20 shows_editor 1
-        shot "$label-first-open"
+        shot first-open
     fi
     after=${next_of[$before]}
     if ! scale_to 1 "${size_of[$after]}" || [ "$(remembered)" != "$after" ]; then
         echo "round $round: after the scale button $(geometry 1), file $(remembered), expected ${size_of[$after]}, $after"
         round_failures=$((round_failures + 1))
     fi
-    [ "$round" = 1 ] && { sleep 1; shot "$label-first-scaled"; }
+    [ "$round" = 1 ] && { sleep 1; shot first-scaled; }
     send "close 1"
     wait_for 10 gone 1 || { echo "round $round: the window stayed"; round_failures=$((round_failures + 1)); }
     # One failing round says enough; the rest would only wait out their timeouts.
@@ -131,7 +130,8 @@ done
 check "20 rounds of open, scale button, close: every window opened at the remembered size and followed the button" \
     equals "$round_failures" 0
 check "the host is alive after 20 rounds" alive
-check "the window-size file holds one value after the rounds" equals "$(wc -w <"$sizefile")" 1
+alive || { cat "$work/host.err"; report host-windows; exit 1; }
+check "twenty clicks from 100 % leave 75 in the window-size file" equals "$(cat "$sizefile")" 75
 
 # --- three instances at once, each scaled on its own ----------------------------------------------------
 echo 100 >"$sizefile"
@@ -143,28 +143,31 @@ sleep 1
 others_stay() { has_size 1 884x970 && has_size 3 884x970; }
 check "instances 1 and 3 keep their size" others_stay
 check "instance 2 draws its editor at 85 % (bar and photograph)" wait_for 10 shows_editor 2
-shot "$label-three"
+shot three
 
 # --- a window closed in the middle of a drag ------------------------------------------------------------
+# Instance 1's gesture counts into $begun and $ended; empty unless the host answered in its own form.
+counts() {
+    begun='' ended=''
+    send "gestures 1" && [[ "$reply" =~ ^ok\ begun\ ([0-9]+)\ ended\ ([0-9]+)$ ]] &&
+        begun=${BASH_REMATCH[1]} ended=${BASH_REMATCH[2]}
+}
 # Instance 1 is at 100 %: the drum kit (the source) stands at (382, 305) in its editor.
-settled 1
-wait_for 20 shows_editor 1
+check "instance 1 stands still and shows its editor" eval 'settled 1 && wait_for 20 shows_editor 1'
+counts
+begun_before=$begun ended_before=$ended
 read -r -a g1 <<<"$(geometry 1)"
 xdotool mousemove $((g1[2] + 382)) $((g1[3] + 305)) mousedown 1
 sleep 0.3
 xdotool mousemove $((g1[2] + 420)) $((g1[3] + 330))
 sleep 0.3
-# JUCE's LV2 host reports no gestures, so the count is checked where the format carries them.
-counts() { read -r _ _ begun _ ended <<<"$reply"; }
-send "gestures 1"
 counts
-[ "$label" = lv2 ] || check "pressing on the source begins its gestures ($reply)" at_least_one "$begun"
-[ "$label" = lv2 ] || check "the gestures are still open while the button is held ($reply)" equals "$ended" 0
+check "pressing on the source begins its gestures ($begun_before/$ended_before -> $begun/$ended)" \
+    eval '[ -n "$begun" ] && [ "$begun" -gt "$begun_before" ] && [ "$ended" = "$ended_before" ]'
 send "close 1"
 xdotool mouseup 1
-send "gestures 1"
 counts
-check "closing the window mid-drag ends every gesture it began ($reply)" equals "$ended" "$begun"
+check "closing the window mid-drag ends every gesture it began ($begun/$ended)" eval '[ -n "$begun" ] && [ "$ended" = "$begun" ]'
 check "closing a window mid-drag leaves the host alive" alive
 check "the closed window is gone" wait_for 10 gone 1
 send "open 1"
@@ -173,8 +176,10 @@ for k in 1 2 3; do send "close $k"; done
 all_gone() { gone 1 && gone 2 && gone 3; }
 check "every window closes" wait_for 10 all_gone
 
-send "quit"
-for _ in $(seq 100); do alive || break; sleep 0.1; done
+echo quit >&4
+wait_for 10 eval '! alive'
+check "the host quits within 10 s of being asked" eval '! alive'
+alive && kill "$host_pid"
 wait "$host_pid"
 status=$?
 check "the host quits cleanly (status 0)" equals "$status" 0

@@ -49,21 +49,29 @@ shot gtk3-100
 check "GTK3 bar between the preset and scale buttons is the background" background $((x + 600)) $((y + 12))
 check "GTK3 photograph is drawn" not_background $((x + 300)) $((y + 220))
 
-top_size() { xwininfo -id "$(top_window)" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h }'; }
-check "GTK3 window is fixed at the editor's size (the bundle says the user does not resize it)" \
-    eval 'xprop -id "$(top_window)" WM_NORMAL_HINTS | grep -q "maximum size: 884 by 995"'
+top_size() { xwininfo -id "$(top_window)" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w " " h }'; }
+read -r top_w top_h <<<"$(top_size)"
+menu=$((top_h - h)) # jalv's own menu above the editor, whatever the theme makes of it
+fixed() {
+    local hints
+    hints=$(xprop -id "$(top_window)" WM_NORMAL_HINTS)
+    grep -q "minimum size: $top_w by $top_h" <<<"$hints" && grep -q "maximum size: $top_w by $top_h" <<<"$hints"
+}
+check "GTK3 window is fixed at the editor's size (the bundle says the user does not resize it)" fixed
 
-# The scale button three times round: the host's window follows each size (jalv's menu is 25 px).
+# The scale button three times round: the host's window follows each size.
 scaled_to() { read -r _ sw sh _ <<<"$(plugin_window)" && [ "${sw}x${sh}" = "$1" ] && [ "$(top_size)" = "$2" ]; }
-for step in "85 751x828 751x853" "75 663x734 663x759" "100 884x970 884x995"; do
-    read -r percent editor_size window_size <<<"$step"
+for step in "85 751 828" "75 663 734" "100 884 970"; do
+    read -r percent editor_w editor_h <<<"$step"
+    editor_size=${editor_w}x$editor_h
+    window_size="$editor_w $((editor_h + menu))"
     read -r win w h x y <<<"$(plugin_window)"
     xdotool mousemove $((x + w - 28)) $((y + 13)) click 1
     wait_for 15 scaled_to "$editor_size" "$window_size"
     read -r win w h x y <<<"$(plugin_window)"
-    echo "jalv.gtk3 after the scale button: plug-in window ${w}x${h}, host window $(top_size)"
+    echo "jalv.gtk3 after the scale button: plug-in window ${w}x${h}, host window $(top_size | tr ' ' x)"
     check "the scale button writes $percent to the window-size file" equals "$(cat "$sizefile" 2>/dev/null)" "$percent"
-    check "GTK3 window follows the scale button to $percent % (editor $editor_size, window $window_size)" \
+    check "GTK3 window follows the scale button to $percent % (editor $editor_size, window ${window_size/ /x})" \
         scaled_to "$editor_size" "$window_size"
     if [ "$percent" = 85 ]; then
         sleep 1
