@@ -27,13 +27,14 @@ juce::String pluginPath;
 class EditorWindow : public juce::DocumentWindow
 {
 public:
-    EditorWindow(const juce::String& title, juce::AudioProcessorEditor* editor)
-        : DocumentWindow(title, juce::Colours::black, 0)
+    EditorWindow(int k, juce::AudioProcessorEditor* editor)
+        : DocumentWindow("QX Room host " + juce::String(k), juce::Colours::black, 0)
     {
         setUsingNativeTitleBar(true);
         // The window follows the editor's size, as hosts do when a plug-in asks for a new one.
         setContentNonOwned(editor, true);
-        setTopLeftPosition(20 + 900 * ((title.getTrailingIntValue() + 2) % 3), 40);
+        // Instances 1, 2 and 3 side by side.
+        setTopLeftPosition(20 + 900 * ((k + 2) % 3), 40);
         setVisible(true);
     }
 
@@ -84,7 +85,7 @@ struct Slot
     GestureCount gestures; // outlives the plug-in, which holds it as a listener
     std::unique_ptr<juce::AudioPluginInstance> plugin;
     std::unique_ptr<juce::AudioProcessorEditor> editor;
-    std::unique_ptr<EditorWindow> window;
+    std::unique_ptr<EditorWindow> window; // goes first, then the editor, then the plug-in
 };
 
 class Host
@@ -92,7 +93,6 @@ class Host
 public:
     Host()
     {
-        formats.addFormat(new juce::VST3PluginFormat());
         audio = std::thread([this] { runAudio(); });
     }
 
@@ -100,11 +100,6 @@ public:
     {
         running = false;
         audio.join();
-        for (auto& [k, slot] : slots)
-        {
-            slot.window.reset();
-            slot.editor.reset();
-        }
     }
 
     juce::String command(const juce::String& line)
@@ -148,7 +143,7 @@ private:
         slot.editor.reset(slot.plugin->createEditorIfNeeded());
         if (slot.editor == nullptr)
             return "error no editor";
-        slot.window = std::make_unique<EditorWindow>("QX Room host " + juce::String(k), slot.editor.get());
+        slot.window = std::make_unique<EditorWindow>(k, slot.editor.get());
         return "ok opened " + juce::String(k);
     }
 
@@ -183,23 +178,18 @@ private:
 
     std::unique_ptr<juce::AudioPluginInstance> load()
     {
-        for (auto* format : formats.getFormats())
+        juce::OwnedArray<juce::PluginDescription> types;
+        format.findAllTypesForFile(types, pluginPath);
+        if (types.isEmpty())
+            return nullptr;
+        juce::String error;
+        auto plugin = format.createInstanceFromDescription(*types[0], 48000.0, 512, error);
+        if (plugin != nullptr)
         {
-            if (!format->fileMightContainThisPluginType(pluginPath))
-                continue;
-            juce::OwnedArray<juce::PluginDescription> types;
-            format->findAllTypesForFile(types, pluginPath);
-            if (types.isEmpty())
-                continue;
-            juce::String error;
-            auto plugin = format->createInstanceFromDescription(*types[0], 48000.0, 512, error);
-            if (plugin == nullptr)
-                continue;
             plugin->setPlayConfigDetails(2, 2, 48000.0, 512);
             plugin->prepareToPlay(48000.0, 512);
-            return plugin;
         }
-        return nullptr;
+        return plugin;
     }
 
     // A quiet tone through every loaded instance, one 512-sample block each about as often as a host would.
@@ -230,7 +220,7 @@ private:
         }
     }
 
-    juce::AudioPluginFormatManager formats;
+    juce::VST3PluginFormat format;
     std::map<int, Slot> slots;
     std::mutex audioLock; // the audio thread, and adding a slot or a plug-in; never the editors
     std::atomic<bool> running { true };
