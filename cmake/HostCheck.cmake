@@ -46,3 +46,13 @@ add_test(NAME HostWindowsVST3
     COMMAND bash "${CMAKE_SOURCE_DIR}/tests/host/host-windows.sh" "$<TARGET_FILE:qx_window_host>"
         "$<GENEX_EVAL:$<TARGET_PROPERTY:QXRoom_VST3,JUCE_PLUGIN_ARTEFACT_FILE>>")
 set_tests_properties(HostWindowsVST3 PROPERTIES ENVIRONMENT "QX_TEST_OUT=${CMAKE_BINARY_DIR}/test-output" TIMEOUT 600)
+
+# The built LV2 binary loaded directly, with block lengths as 4- and 8-byte integers (Audacity passes 8).
+add_executable(qx_lv2_options tests/host/Lv2Options.cpp)
+target_include_directories(qx_lv2_options SYSTEM PRIVATE
+    "${QX_JUCE_DIR}/modules/juce_audio_processors/format_types/LV2_SDK/lv2")
+target_link_libraries(qx_lv2_options PRIVATE GTest::gtest ${CMAKE_DL_LIBS})
+add_dependencies(qx_lv2_options QXRoom_LV2)
+add_test(NAME Lv2Options
+    COMMAND qx_lv2_options "$<GENEX_EVAL:$<TARGET_PROPERTY:QXRoom_LV2,JUCE_PLUGIN_ARTEFACT_FILE>>"
+        "$<TARGET_FILE:QXRoom_LV2>")

@@ -11,6 +11,21 @@ if(NOT EXISTS "${QX_JUCE_DIR}/CMakeLists.txt")
     message(FATAL_ERROR "JUCE not found in ${QX_JUCE_DIR}: run scripts/setup.sh first")
 endif()
 
+# The unpacked JUCE must carry exactly our patches (scripts/juce-patches), as scripts/setup.sh records them.
+file(GLOB QX_JUCE_PATCHES CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/scripts/juce-patches/*.patch")
+set(QX_PATCH_SUMS "")
+foreach(patch IN LISTS QX_JUCE_PATCHES)
+    file(SHA256 "${patch}" sum)
+    string(APPEND QX_PATCH_SUMS "${sum}\n")
+endforeach()
+string(SHA256 QX_PATCH_SET "${QX_PATCH_SUMS}")
+set(QX_PATCH_STAMP "${QX_JUCE_DIR}/.patched")
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${QX_PATCH_STAMP}")
+file(STRINGS "${QX_PATCH_STAMP}" QX_APPLIED_SET LIMIT_COUNT 1)
+if(NOT QX_APPLIED_SET STREQUAL QX_PATCH_SET)
+    message(FATAL_ERROR "JUCE in ${QX_JUCE_DIR} lacks this tree's patches: run scripts/setup.sh first")
+endif()
+
 add_subdirectory("${QX_JUCE_DIR}" "${CMAKE_BINARY_DIR}/juce" EXCLUDE_FROM_ALL)
 
 find_package(PkgConfig REQUIRED)
