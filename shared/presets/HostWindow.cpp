@@ -18,6 +18,44 @@ namespace
     auto* windowing = juce::XWindowSystem::getInstanceWithoutCreating();
     return windowing != nullptr ? windowing->getDisplay() : nullptr;
 }
+
+::Window windowOf(juce::ComponentPeer& peer) { return (::Window)(juce::pointer_sized_uint)peer.getNativeHandle(); }
+
+::Window parentOf(::Display* display, ::Window window)
+{
+    ::Window root = 0, parent = 0, *children = nullptr;
+    unsigned int count = 0;
+    if (juce::X11Symbols::getInstance()->xQueryTree(display, window, &root, &parent, &children, &count) == 0)
+        return 0;
+    if (children != nullptr)
+        juce::X11Symbols::getInstance()->xFree(children);
+    return parent == root ? 0 : parent;
+}
+
+// Whether the window is the ancestor or lies inside it.
+bool inside(::Display* display, ::Window window, ::Window ancestor)
+{
+    for (int depth = 0; window != 0 && depth < 32; ++depth, window = parentOf(display, window))
+        if (window == ancestor)
+            return true;
+    return false;
+}
+
+bool viewable(::Display* display, ::Window window)
+{
+    XWindowAttributes a {};
+    return window != 0 && juce::X11Symbols::getInstance()->xGetWindowAttributes(display, window, &a) != 0 &&
+           a.map_state == IsViewable;
+}
+
+// The window that has the keyboard, or 0 when none does or the pointer's window gets it.
+::Window focusedWindow(::Display* display)
+{
+    ::Window focus = 0;
+    int revert = 0;
+    juce::X11Symbols::getInstance()->xGetInputFocus(display, &focus, &revert);
+    return focus == PointerRoot ? 0 : focus;
+}
 } // namespace
 #endif
 
@@ -91,6 +129,63 @@ std::optional<juce::Rectangle<int>> shownAreaOf(juce::Component& editor)
 #else
     juce::ignoreUnused(editor);
     return std::nullopt;
+#endif
+}
+
+HostKeyboard::HostKeyboard(juce::Component& e) : editor(e)
+{
+    editor.addMouseListener(this, true);
+    juce::Desktop::getInstance().addFocusChangeListener(this);
+}
+
+HostKeyboard::~HostKeyboard()
+{
+    juce::Desktop::getInstance().removeFocusChangeListener(this);
+    editor.removeMouseListener(this);
+}
+
+void HostKeyboard::mouseEnter(const juce::MouseEvent&)
+{
+#if JUCE_LINUX || JUCE_BSD
+    juce::ComponentPeer* peer = nullptr;
+    auto* display = embedded(editor, peer);
+    if (display == nullptr)
+        return;
+    const juce::XWindowSystemUtilities::ScopedXLock lock;
+    const auto focus = focusedWindow(display);
+    if (focus != 0 && !inside(display, focus, windowOf(*peer)))
+        hostFocus = focus;
+#endif
+}
+
+// Runs after the clicked control's own handling, so a text field the click opened has the focus by then.
+void HostKeyboard::mouseDown(const juce::MouseEvent&) { giveBack(); }
+
+void HostKeyboard::globalFocusChanged(juce::Component* focused)
+{
+    if (focused != nullptr && (focused == &editor || editor.isParentOf(focused)))
+        giveBack();
+}
+
+void HostKeyboard::giveBack()
+{
+#if JUCE_LINUX || JUCE_BSD
+    juce::ComponentPeer* peer = nullptr;
+    auto* display = embedded(editor, peer);
+    if (display == nullptr)
+        return;
+    if (auto* focused = juce::Component::getCurrentlyFocusedComponent())
+        if ((focused == &editor || editor.isParentOf(focused)) &&
+            dynamic_cast<juce::TextInputTarget*>(focused) != nullptr)
+            return;
+    const juce::XWindowSystemUtilities::ScopedXLock lock;
+    const auto ours = windowOf(*peer);
+    if (!inside(display, focusedWindow(display), ours))
+        return;
+    // Back where the keys were before the mouse came in, while that window is still there.
+    const auto target = (::Window)hostFocus;
+    if (viewable(display, target) && !inside(display, target, ours))
+        juce::X11Symbols::getInstance()->xSetInputFocus(display, target, RevertToParent, CurrentTime);
 #endif
 }
 } // namespace qx

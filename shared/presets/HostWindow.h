@@ -1,5 +1,5 @@
 #pragma once
-// What a host that embeds the editor's window learns of the size the editor wants.
+// What a host that embeds the editor's window learns of the size the editor wants, and the keyboard it keeps.
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <optional>
@@ -14,4 +14,26 @@ void announceSizeToHost(juce::Component& editor);
 // The part of the editor a host actually shows, in the editor's own pixels: its window cut by every
 // enclosing window of the host. None where the editor sits in a window of its own or nothing can be known.
 std::optional<juce::Rectangle<int>> shownAreaOf(juce::Component& editor);
+
+// Leaves the keyboard with a host that embeds the editor's window. JUCE's X11 windows take the input focus on
+// every click, and such hosts then pass every key on to the editor, which uses none: the host's own shortcuts
+// (space for the transport) die. After a click, or when the editor's own focus moves, the focus goes back to
+// the window that had it, unless text is being typed into the editor. Hosts that pass keys on by themselves,
+// and the Standalone's own window, are left alone.
+class HostKeyboard : private juce::MouseListener, private juce::FocusChangeListener
+{
+public:
+    explicit HostKeyboard(juce::Component& editor);
+    ~HostKeyboard() override;
+
+private:
+    void mouseEnter(const juce::MouseEvent&) override;
+    void mouseDown(const juce::MouseEvent&) override;
+    void globalFocusChanged(juce::Component* focused) override;
+    void giveBack();
+
+    juce::Component& editor;
+    // The X window that had the keys when the mouse came in: where they go back to.
+    unsigned long hostFocus = 0;
+};
 } // namespace qx

@@ -1,6 +1,7 @@
 #pragma once
 // The editor the host receives: the plug-in's own editor shown at 100, 85 or 75 %, under a bar with the
 // factory and user presets and the window size.
+#include "shared/presets/HostWindow.h"
 #include "shared/presets/UserPresets.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -71,6 +72,7 @@ public:
     bool applying = false;
     // Shows the buttons' tooltips in hosts that have no tooltip window of their own.
     juce::TooltipWindow tooltips { this };
+    HostKeyboard hostKeyboard { *this };
 
 private:
     int currentIndex() const;

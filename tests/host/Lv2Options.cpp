@@ -122,10 +122,8 @@ TEST_P(Lv2Options, InstantiatesAndRunsWithTheBlockLengthsAsTheHostWidensThem)
     descriptor->cleanup(instance);
 }
 
-INSTANTIATE_TEST_SUITE_P(Widths,
-                         Lv2Options,
-                         ::testing::Values(Width { "Int4", LV2_ATOM__Int, 4 },
-                                           Width { "Int8", LV2_ATOM__Int, 8 },
+INSTANTIATE_TEST_SUITE_P(Widths, Lv2Options,
+                         ::testing::Values(Width { "Int4", LV2_ATOM__Int, 4 }, Width { "Int8", LV2_ATOM__Int, 8 },
                                            Width { "Long", LV2_ATOM__Long, 8 }),
                          [](const auto& info) { return std::string(info.param.name); });
 } // namespace

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Opens the built LV2 editor in a real host, jalv (its GTK3 and Qt5 front ends), under Xvfb with a window
 # manager and a JACK server without a sound card, and checks what a user sees: the window sizes, the host's
-# window following the scale button round all three sizes, a window capped below the editor's height, and a
-# few pixels of each screenshot. Every process it starts is ended by its own id.
+# window following the scale button round all three sizes, the host's own shortcut working after clicks in the
+# editor, a window capped below the editor's height, and a few pixels of each screenshot. Every process it starts is ended by its own id.
 set -uo pipefail
 bundle=$1
 screen=1600x1200
@@ -82,6 +82,26 @@ for step in "85 751 828" "75 663 734" "100 884 970"; do
     fi
 done
 stop_jalv
+
+# --- Keys stay with the host: after a click anywhere in the editor, jalv's own Ctrl+Q still quits --------
+quits_on_ctrl_q() {
+    xdotool key ctrl+q
+    wait_for 5 bash -c "! kill -0 $jalv_pid 2>/dev/null"
+}
+for place in "the picture 300 226" "the Size knob 450 556" "the Timing button 658 573" "the bar's < button 13 13" \
+    "the panel's background 150 446"; do
+    read -r -a words <<<"$place"
+    px=${words[-2]}
+    py=${words[-1]}
+    what=${place% * *}
+    rm -f "$sizefile"
+    start_jalv jalv.gtk3
+    read -r win w h x y <<<"$(plugin_window)"
+    xdotool mousemove $((x + px)) $((y + py)) click 1
+    sleep 1
+    check "after a click on $what, jalv's Ctrl+Q quits (the host keeps its keys)" quits_on_ctrl_q
+    stop_jalv
+done
 
 # --- Qt5: caps its window at two thirds of the screen's height -------------------------------------------
 rm -f "$sizefile"
