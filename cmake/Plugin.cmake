@@ -49,6 +49,7 @@ target_sources(QXRoom PRIVATE
     shared/presets/Presets.cpp
     shared/presets/PresetTable.cpp
     shared/presets/UserPresets.cpp
+    shared/presets/PresetBar.cpp
     shared/presets/ScaledEditor.cpp
     shared/presets/HostWindow.cpp
     shared/look/Look.cpp

@@ -1,8 +1,8 @@
 #pragma once
 // The editor the host receives: the plug-in's own editor shown at 100, 85 or 75 %, under a bar with the
-// factory and user presets and the window size.
+// presets (PresetBar) and the window size.
 #include "shared/presets/HostWindow.h"
-#include "shared/presets/UserPresets.h"
+#include "shared/presets/PresetBar.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -27,23 +27,6 @@ public:
     ~ScaledEditor() override;
 
     void apply();
-    void updatePresetText();
-    // Through "Default", the factory presets, then the user presets, and round.
-    void stepPreset(int direction);
-    void choosePreset(int index);
-    void chooseUserPreset(const UserPreset& preset);
-    void showPresetMenu();
-    // The preset menu as it opens: factory items numbered index + 1, user presets kUserItems + their place in
-    // userPresets, then the user section's commands.
-    juce::PopupMenu presetMenu() const;
-    static constexpr int kUserItems = 1000, kSaveAs = 2001, kRename = 2002, kDelete = 2003, kShowFolder = 2004;
-    // Reads the user folder again (another instance may have saved since).
-    void rescanUserPresets();
-    std::vector<UserPreset> userPresets;
-    // The save, rename and delete dialogs, in the editor's look; each acts only once the user confirms.
-    void askToSave(const juce::String& typed = {});
-    void askToRename();
-    void askToDelete();
     // The next size in the cycle 100 -> 85 -> 75 -> 100 %, remembered for every editor opened afterwards.
     void cycleScale();
 
@@ -57,7 +40,7 @@ public:
     void resized() override;
     void childBoundsChanged(juce::Component* child) override;
 
-    juce::TextButton presetButton, prevButton, nextButton;
+    PresetBar presets;
     std::unique_ptr<juce::AudioProcessorEditor> content;
     juce::TextButton scaleButton;
     float scale = 1.0f;
@@ -75,7 +58,6 @@ public:
     HostKeyboard hostKeyboard { *this };
 
 private:
-    int currentIndex() const;
     // Some hosts clip the editor's window without telling it (a host window capped below the editor's
     // height): what is shown is then the size to fit into.
     void timerCallback() override;

@@ -28,16 +28,19 @@ juce::String productVersion()
 }
 } // namespace
 
+juce::File familyFolder()
+{
+    return juce::File::getSpecialLocation(juce::File::userApplicationDataDirectory)
+        .getChildFile("Application Support")
+        .getChildFile("Quarrow Audio");
+}
+
 juce::File userPresetFolder(const juce::String& pluginName)
 {
     const auto shared = juce::SystemStats::getEnvironmentVariable("QX_PRESETS_DIR", {});
     if (shared.isNotEmpty() && juce::File::isAbsolutePath(shared))
         return juce::File(shared);
-    return juce::File::getSpecialLocation(juce::File::userApplicationDataDirectory)
-        .getChildFile("Application Support")
-        .getChildFile("Quarrow Audio")
-        .getChildFile(pluginName)
-        .getChildFile("Presets");
+    return familyFolder().getChildFile(pluginName).getChildFile("Presets");
 }
 
 juce::File presetFile(const juce::File& folder, const juce::String& name) { return folder.getChildFile(name + ".xml"); }
@@ -115,12 +118,12 @@ std::vector<UserPreset> scanUserPresets(const juce::File& folder, juce::AudioPro
     return all;
 }
 
-juce::String saveUserPreset(const juce::File& folder, const juce::String& name, juce::AudioProcessor& processor)
+juce::Result saveUserPreset(const juce::File& folder, const juce::String& name, juce::AudioProcessor& processor)
 {
     if (const auto problem = presetNameProblem(name); problem.isNotEmpty())
-        return problem;
+        return juce::Result::fail(problem);
     if (!folder.createDirectory())
-        return "The preset folder " + folder.getFullPathName() + " cannot be made.";
+        return juce::Result::fail("The preset folder " + folder.getFullPathName() + " cannot be made.");
 
     juce::XmlElement xml(kRoot);
     xml.setAttribute("name", name);
@@ -135,8 +138,28 @@ juce::String saveUserPreset(const juce::File& folder, const juce::String& name, 
     const auto target = presetFile(folder, name);
     juce::TemporaryFile temporary(target);
     if (!xml.writeTo(temporary.getFile()) || !temporary.overwriteTargetFileWithTemporary())
-        return "The preset could not be written to " + folder.getFullPathName() + ".";
-    return {};
+        return juce::Result::fail("The preset could not be written to " + folder.getFullPathName() + ".");
+    return juce::Result::ok();
+}
+
+juce::Result renameUserPreset(const juce::File& folder, const juce::String& from, const juce::String& to)
+{
+    if (to == from)
+        return juce::Result::ok();
+    if (const auto problem = presetNameProblem(to); problem.isNotEmpty())
+        return juce::Result::fail(problem);
+    if (presetFile(folder, to).existsAsFile() && !to.equalsIgnoreCase(from))
+        return juce::Result::fail("A preset named \"" + to + "\" exists already.");
+    if (!presetFile(folder, from).moveFileTo(presetFile(folder, to)))
+        return juce::Result::fail("The preset could not be renamed in " + folder.getFullPathName() + ".");
+    return juce::Result::ok();
+}
+
+juce::Result deleteUserPreset(const juce::File& folder, const juce::String& name)
+{
+    if (!presetFile(folder, name).deleteFile())
+        return juce::Result::fail("The preset could not be deleted from " + folder.getFullPathName() + ".");
+    return juce::Result::ok();
 }
 
 void applyUserPreset(juce::AudioProcessor& processor, const UserPreset& preset)

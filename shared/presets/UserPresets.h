@@ -15,7 +15,11 @@ struct UserPreset
     juce::String problem;                               // why the file cannot be used; empty when it can
 };
 
-// "<plug-in>/Presets" beside the window-size file, or $QX_PRESETS_DIR where that is set.
+// The family's folder in the user's application data ("Application Support/Quarrow Audio"): the window-size
+// file and each plug-in's presets live there.
+juce::File familyFolder();
+
+// "<plug-in>/Presets" in the family's folder, or $QX_PRESETS_DIR where that is set.
 juce::File userPresetFolder(const juce::String& pluginName);
 
 // The file that holds the named preset in the folder.
@@ -29,8 +33,14 @@ UserPreset readUserPreset(const juce::File& file, juce::AudioProcessor& processo
 juce::String presetNameProblem(const juce::String& name);
 
 // Writes the processor's current values as the named preset (a temporary file renamed over any old one, so
-// two instances saving at once leave one whole file). Returns an error for the user, or empty on success.
-juce::String saveUserPreset(const juce::File& folder, const juce::String& name, juce::AudioProcessor& processor);
+// two instances saving at once leave one whole file). Fails with a message for the user.
+juce::Result saveUserPreset(const juce::File& folder, const juce::String& name, juce::AudioProcessor& processor);
+
+// Gives a preset another name. Fails with a message for the user.
+juce::Result renameUserPreset(const juce::File& folder, const juce::String& from, const juce::String& to);
+
+// Removes a preset's file. Fails with a message for the user.
+juce::Result deleteUserPreset(const juce::File& folder, const juce::String& name);
 
 // Every parameter but bypass takes the preset's value, or its default where the preset does not name it.
 void applyUserPreset(juce::AudioProcessor& processor, const UserPreset& preset);

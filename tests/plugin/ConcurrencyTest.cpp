@@ -90,13 +90,13 @@ TEST(Concurrency, ProcessorsDestroyedOffTheMessageThreadWhileAnEditorStepsPreset
     while (!done || steps < 50)
     {
         for (int i = 0; i < 200; ++i)
-            shell->updatePresetText();
-        shell->stepPreset(steps % 3 == 0 ? -1 : +1);
+            shell->presets.updatePresetText();
+        shell->presets.stepPreset(steps % 3 == 0 ? -1 : +1);
         ++steps;
     }
     host.join();
     for (int k = 0; k <= 512; ++k)
         qx::presetIndexMap().forget(reinterpret_cast<const void*>((uintptr_t)k * 64));
     EXPECT_GE(qx::presetIndexMap().indexOf(&shown), 0);
-    EXPECT_EQ(shell->presetButton.getButtonText().isEmpty(), false);
+    EXPECT_EQ(shell->presets.presetButton.getButtonText().isEmpty(), false);
 }

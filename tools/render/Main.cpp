@@ -60,8 +60,8 @@ int savePreset(const Options& o)
     if (const auto error = configure(proc, o); error.isNotEmpty())
         return fail(error);
     const auto folder = qx::userPresetFolder(proc.getName());
-    if (const auto error = qx::saveUserPreset(folder, o.savePreset, proc); error.isNotEmpty())
-        return fail(error);
+    if (const auto saved = qx::saveUserPreset(folder, o.savePreset, proc); saved.failed())
+        return fail(saved.getErrorMessage());
     std::cout << "Saved preset '" << o.savePreset << "' -> " << qx::presetFile(folder, o.savePreset).getFullPathName()
               << std::endl;
     return 0;

@@ -42,7 +42,13 @@ int indexOf(const char* name)
     return -100;
 }
 
-juce::String presetText(qx::ScaledEditor& shell) { return shell.presetButton.getButtonText(); }
+juce::String presetText(qx::ScaledEditor& shell) { return shell.presets.presetButton.getButtonText(); }
+
+// Where a button of the bar sits in the shell.
+juce::Rectangle<int> inShell(qx::ScaledEditor& shell, juce::Component& button)
+{
+    return shell.getLocalArea(&button, button.getLocalBounds());
+}
 } // namespace
 
 TEST_F(EditorShell, ScaleFileText)
@@ -134,9 +140,9 @@ TEST_F(EditorShell, BarGeometry)
         SCOPED_TRACE(k.shellWidth);
         RoomProcessor proc;
         qx::ScaledEditor shell(proc, new Plain(proc, k.shellWidth, 300));
-        EXPECT_EQ(shell.prevButton.getBounds(), juce::Rectangle<int>(6, 4, 20, 18));
-        EXPECT_EQ(shell.presetButton.getBounds(), juce::Rectangle<int>(28, 4, k.presetWidth, 18));
-        EXPECT_EQ(shell.nextButton.getBounds(), juce::Rectangle<int>(28 + k.presetWidth + 2, 4, 20, 18));
+        EXPECT_EQ(inShell(shell, shell.presets.prevButton), juce::Rectangle<int>(6, 4, 20, 18));
+        EXPECT_EQ(inShell(shell, shell.presets.presetButton), juce::Rectangle<int>(28, 4, k.presetWidth, 18));
+        EXPECT_EQ(inShell(shell, shell.presets.nextButton), juce::Rectangle<int>(28 + k.presetWidth + 2, 4, 20, 18));
     }
 }
 
@@ -158,8 +164,8 @@ TEST_F(EditorShell, Stepping)
         qx::ScaledEditor shell(proc, new Plain(proc, 600, 400));
         EXPECT_EQ(presetText(shell), juce::String::fromUTF8("Presets \xe2\x96\xbe"));
         if (k.from != nullptr)
-            shell.choosePreset(juce::String(k.from) == "Default" ? 0 : indexOf(k.from));
-        (k.direction > 0 ? shell.nextButton : shell.prevButton).triggerClick();
+            shell.presets.choosePreset(juce::String(k.from) == "Default" ? 0 : indexOf(k.from));
+        (k.direction > 0 ? shell.presets.nextButton : shell.presets.prevButton).triggerClick();
         pumpMessages(20);
         EXPECT_EQ(presetText(shell), k.to);
         EXPECT_EQ(qx::presetIndexMap().indexOf(&proc), juce::String(k.to) == "Default" ? 0 : indexOf(k.to));
@@ -172,12 +178,12 @@ TEST_F(EditorShell, PresetMenu)
 {
     RoomProcessor proc;
     qx::ScaledEditor shell(proc, new Plain(proc, 600, 400));
-    shell.choosePreset(indexOf("Vocal Booth"));
+    shell.presets.choosePreset(indexOf("Vocal Booth"));
 
     std::vector<std::string> top;
     std::map<std::string, std::vector<std::string>> subs;
     std::vector<std::pair<int, std::string>> ticked;
-    const auto menu = shell.presetMenu();
+    const auto menu = shell.presets.presetMenu();
     for (juce::PopupMenu::MenuItemIterator it(menu); it.next();)
     {
         const auto& item = it.getItem();
@@ -211,8 +217,8 @@ TEST_F(EditorShell, PresetMenu)
     EXPECT_EQ(subs["Acoustic, strings and brass"].back(), "Brass Big Room");
     EXPECT_EQ(ticked, (std::vector<std::pair<int, std::string>> { { indexOf("Vocal Booth") + 1, "Vocal Booth" } }));
 
-    shell.choosePreset(0);
-    const auto defaultMenu = shell.presetMenu();
+    shell.presets.choosePreset(0);
+    const auto defaultMenu = shell.presets.presetMenu();
     juce::PopupMenu::MenuItemIterator it(defaultMenu);
     ASSERT_TRUE(it.next());
     EXPECT_TRUE(it.getItem().isTicked);
@@ -225,8 +231,8 @@ TEST_F(EditorShell, DelayedSecondApplication)
         // Two choices within 350 ms: only the second is set again, once, without a second reset.
         RoomProcessor proc;
         qx::ScaledEditor shell(proc, new Plain(proc, 600, 400));
-        shell.choosePreset(indexOf("Vocal Booth"));
-        shell.choosePreset(indexOf("Huge Warehouse"));
+        shell.presets.choosePreset(indexOf("Vocal Booth"));
+        shell.presets.choosePreset(indexOf("Huge Warehouse"));
         GestureLog log(proc);
         pumpMessages(600);
         EXPECT_EQ(proc.tree.getRawParameterValue("room")->load(), 4.0f);
@@ -238,7 +244,7 @@ TEST_F(EditorShell, DelayedSecondApplication)
         // "Default" resets everything once more.
         RoomProcessor proc;
         qx::ScaledEditor shell(proc, new Plain(proc, 600, 400));
-        shell.choosePreset(0);
+        shell.presets.choosePreset(0);
         setPlain(proc, "crush", 50);
         pumpMessages(600);
         EXPECT_EQ(proc.tree.getRawParameterValue("crush")->load(), 0.0f);
@@ -247,7 +253,7 @@ TEST_F(EditorShell, DelayedSecondApplication)
         // A shell closed before its delayed call leaves the parameters alone; the bar shows the preset again.
         RoomProcessor proc;
         auto shell = std::make_unique<qx::ScaledEditor>(proc, new Plain(proc, 600, 400));
-        shell->choosePreset(indexOf("Vocal Booth"));
+        shell->presets.choosePreset(indexOf("Vocal Booth"));
         shell.reset();
         setPlain(proc, "room", 3);
         pumpMessages(600);
@@ -266,13 +272,14 @@ TEST_F(EditorShell, TheHostReceivesTheShellOverTheRoomEditor)
     ASSERT_NE(dynamic_cast<RoomEditor*>(shell->content.get()), nullptr);
     EXPECT_EQ(shell->getWidth(), 884);
     EXPECT_EQ(shell->getHeight(), 944 + 26);
-    for (auto* b : { &shell->presetButton, &shell->prevButton, &shell->nextButton, &shell->scaleButton })
+    for (auto* b :
+         { &shell->presets.presetButton, &shell->presets.prevButton, &shell->presets.nextButton, &shell->scaleButton })
         EXPECT_EQ(b->findColour(juce::TextButton::buttonColourId), juce::Colour(qx::kPanel));
-    EXPECT_EQ(shell->presetButton.getTooltip(), "Presets");
+    EXPECT_EQ(shell->presets.presetButton.getTooltip(), "Presets");
     EXPECT_EQ(shell->scaleButton.getTooltip(), "Window size");
 
     // The index belongs to this processor alone: gone with it.
-    shell->choosePreset(3);
+    shell->presets.choosePreset(3);
     const void* address = static_cast<juce::AudioProcessor*>(proc.get());
     editor.reset();
     proc.reset();
@@ -313,7 +320,7 @@ TEST_F(EditorShell, HostChosenSizesFitTheContent)
         EXPECT_EQ(shell.content->getTransform(),
                   juce::AffineTransform::scale(shell.shown).translated((float)k.barX, 26.0f));
         EXPECT_EQ(shell.scaleButton.getRight(), k.barX + k.barWidth - 6);
-        EXPECT_EQ(shell.prevButton.getX(), k.barX + 6);
+        EXPECT_EQ(inShell(shell, shell.presets.prevButton).getX(), k.barX + 6);
         if (k.width >= 884 && k.height <= 1200)
         {
             // Everything of the content is inside the window, and around it is the background.

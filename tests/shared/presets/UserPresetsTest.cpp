@@ -60,7 +60,7 @@ TEST_F(UserPresets, EveryParameterRoundTrips)
         RoomProcessor saved;
         for (const auto& [id, v] : s)
             setPlain(saved, id, v);
-        ASSERT_EQ(qx::saveUserPreset(folder, name, saved), "");
+        ASSERT_TRUE(qx::saveUserPreset(folder, name, saved).wasOk());
 
         RoomProcessor loaded;
         setPlain(loaded, "room", 4);
@@ -84,7 +84,7 @@ TEST_F(UserPresets, EveryParameterRoundTrips)
 TEST_F(UserPresets, BadFilesAreSkippedWithAReason)
 {
     RoomProcessor proc;
-    ASSERT_EQ(qx::saveUserPreset(folder, "good", proc), "");
+    ASSERT_TRUE(qx::saveUserPreset(folder, "good", proc).wasOk());
     struct Bad
     {
         const char* file;
@@ -137,7 +137,7 @@ TEST_F(UserPresets, NamesAFileCanHold)
         EXPECT_NE(qx::presetNameProblem(refused), "") << refused;
     EXPECT_NE(qx::presetNameProblem(juce::String::repeatedString("x", 65)), "");
     RoomProcessor proc;
-    EXPECT_NE(qx::saveUserPreset(folder, "a/b", proc), "");
+    EXPECT_TRUE(qx::saveUserPreset(folder, "a/b", proc).failed());
     EXPECT_FALSE(folder.getChildFile("a").exists());
 }
 
@@ -146,8 +146,8 @@ TEST_F(UserPresets, SavingOverAPresetLeavesOneWholeFile)
     RoomProcessor a, b;
     setPlain(a, "size", 80);
     setPlain(b, "size", 130);
-    ASSERT_EQ(qx::saveUserPreset(folder, "Same", a), "");
-    ASSERT_EQ(qx::saveUserPreset(folder, "Same", b), "");
+    ASSERT_TRUE(qx::saveUserPreset(folder, "Same", a).wasOk());
+    ASSERT_TRUE(qx::saveUserPreset(folder, "Same", b).wasOk());
     EXPECT_EQ(folder.findChildFiles(juce::File::findFiles, false, "*").size(), 1);
     const auto read = qx::readUserPreset(folder.getChildFile("Same.xml"), a);
     ASSERT_EQ(read.problem, "");
@@ -161,37 +161,37 @@ TEST_F(UserPresets, SteppingRunsThroughFactoryThenUserPresets)
     for (const char* name : { "beta", "Alpha", "gamma" })
     {
         setPlain(proc, "size", name[0] == 'A' ? 80.0f : name[0] == 'b' ? 90.0f : 100.0f);
-        ASSERT_EQ(qx::saveUserPreset(folder, name, proc), "");
+        ASSERT_TRUE(qx::saveUserPreset(folder, name, proc).wasOk());
     }
     folder.getChildFile("broken.xml").replaceWithText("no");
     qx::ScaledEditor shell(proc, new Plain(proc));
     const auto& bank = qx::presetsFor("QX Room");
-    shell.choosePreset((int)bank.size()); // the last factory preset
+    shell.presets.choosePreset((int)bank.size()); // the last factory preset
     const char* forward[] = { "Alpha", "beta", "gamma", "Default" };
     for (const char* expected : forward)
     {
-        shell.stepPreset(+1);
-        EXPECT_EQ(shell.presetButton.getButtonText(), expected);
+        shell.presets.stepPreset(+1);
+        EXPECT_EQ(shell.presets.presetButton.getButtonText(), expected);
     }
-    shell.stepPreset(-1);
-    EXPECT_EQ(shell.presetButton.getButtonText(), "gamma");
+    shell.presets.stepPreset(-1);
+    EXPECT_EQ(shell.presets.presetButton.getButtonText(), "gamma");
     EXPECT_FLOAT_EQ(plainValue(proc, "size"), 100.0f);
-    shell.stepPreset(-1);
-    EXPECT_EQ(shell.presetButton.getButtonText(), "beta");
+    shell.presets.stepPreset(-1);
+    EXPECT_EQ(shell.presets.presetButton.getButtonText(), "beta");
     EXPECT_EQ(qx::presetIndexMap().userPresetOf(&proc), "beta");
 
     // Deleted behind the editor's back: the values stay, the bar shows its plain text.
     folder.getChildFile("beta.xml").deleteFile();
-    shell.updatePresetText();
-    EXPECT_EQ(shell.presetButton.getButtonText(), juce::String::fromUTF8("Presets \xe2\x96\xbe"));
+    shell.presets.updatePresetText();
+    EXPECT_EQ(shell.presets.presetButton.getButtonText(), juce::String::fromUTF8("Presets \xe2\x96\xbe"));
     EXPECT_FLOAT_EQ(plainValue(proc, "size"), 90.0f);
 
     // The menu's user section, as another instance's save is seen the next time it opens.
     RoomProcessor other;
-    ASSERT_EQ(qx::saveUserPreset(folder, "delta", other), "");
-    shell.rescanUserPresets();
+    ASSERT_TRUE(qx::saveUserPreset(folder, "delta", other).wasOk());
+    shell.presets.rescanUserPresets();
     std::vector<std::string> user;
-    const auto menu = shell.presetMenu();
+    const auto menu = shell.presets.presetMenu();
     for (juce::PopupMenu::MenuItemIterator it(menu); it.next();)
         if (it.getItem().subMenu != nullptr && it.getItem().text == "User")
             for (juce::PopupMenu::MenuItemIterator sub(*it.getItem().subMenu); sub.next();)

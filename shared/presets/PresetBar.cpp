@@ -1,0 +1,324 @@
+#include "shared/presets/PresetBar.h"
+
+#include "shared/look/Palette.h"
+#include "shared/presets/Presets.h"
+
+#include <algorithm>
+
+namespace qx
+{
+void colourBarButton(juce::TextButton& button, juce::uint8 textAlpha)
+{
+    button.setColour(juce::TextButton::buttonColourId, juce::Colour(kPanel));
+    button.setColour(juce::TextButton::textColourOffId, withAlpha(kCream, textAlpha));
+}
+
+PresetBar::PresetBar(juce::AudioProcessor& owner) : processor(owner)
+{
+    // Only the buttons take clicks; the rest of the bar belongs to the shell beneath.
+    setInterceptsMouseClicks(false, true);
+    for (auto* b : { &presetButton, &prevButton, &nextButton })
+    {
+        colourBarButton(*b, 0xd9);
+        addAndMakeVisible(*b);
+    }
+    prevButton.setButtonText("<");
+    nextButton.setButtonText(">");
+    presetButton.setTooltip("Presets");
+    prevButton.setTooltip("Previous preset");
+    nextButton.setTooltip("Next preset");
+    presetButton.onClick = [this] { showPresetMenu(); };
+    prevButton.onClick = [this] { stepPreset(-1); };
+    nextButton.onClick = [this] { stepPreset(+1); };
+    updatePresetText();
+}
+
+void PresetBar::resized()
+{
+    const int w = getWidth();
+    const int a = w < 274 ? 90 : w < 394 ? w - 184 : 210;
+    prevButton.setBounds(6, 4, 20, 18);
+    presetButton.setBounds(28, 4, a, 18);
+    nextButton.setBounds(28 + a + 2, 4, 20, 18);
+}
+
+int PresetBar::currentIndex() const { return presetIndexMap().indexOf(&processor); }
+
+juce::File PresetBar::folder() const { return userPresetFolder(processor.getName()); }
+
+void PresetBar::updatePresetText()
+{
+    const int cur = currentIndex();
+    const auto& bank = presetsFor(processor.getName());
+    juce::String text = juce::String::fromUTF8("Presets \xe2\x96\xbe");
+    const auto user = presetIndexMap().userPresetOf(&processor);
+    if (user.isNotEmpty())
+    {
+        // A preset renamed or deleted since keeps its values, not its name.
+        if (presetFile(folder(), user).existsAsFile())
+            text = user;
+    }
+    else if (cur == 0)
+        text = "Default";
+    else if (cur >= 1 && cur <= (int)bank.size())
+        text = juce::String::fromUTF8(bank[(size_t)cur - 1].name);
+    if (presetButton.getButtonText() != text)
+        presetButton.setButtonText(text);
+}
+
+void PresetBar::rescanUserPresets() { userPresets = scanUserPresets(folder(), processor); }
+
+juce::PopupMenu PresetBar::presetMenu() const
+{
+    const int cur = currentIndex();
+    const auto& bank = presetsFor(processor.getName());
+    juce::PopupMenu menu;
+    menu.addItem(1, "Default (as it opens)", true, cur == 0);
+    if (!bank.empty())
+        menu.addSeparator();
+
+    juce::PopupMenu category;
+    juce::String title;
+    bool open = false;
+    auto close = [&] {
+        if (open)
+            menu.addSubMenu(title, category);
+        category = {};
+        title = {};
+        open = false;
+    };
+    for (size_t i = 0; i < bank.size(); ++i)
+    {
+        const auto name = juce::String::fromUTF8(bank[i].name);
+        if (name.startsWithChar('#'))
+        {
+            close();
+            title = name.substring(1);
+            open = true;
+        }
+        else
+            (open ? category : menu).addItem((int)i + 2, name, true, cur == (int)i + 1);
+    }
+    close();
+
+    const auto chosen = presetIndexMap().userPresetOf(&processor);
+    bool chosenExists = false;
+    juce::PopupMenu user;
+    for (size_t k = 0; k < userPresets.size(); ++k)
+    {
+        const auto& u = userPresets[k];
+        const bool ticked = u.problem.isEmpty() && u.name == chosen;
+        chosenExists = chosenExists || ticked;
+        // A file that cannot be used is listed, greyed, with the reason.
+        user.addItem(kUserItems + (int)k, u.problem.isEmpty() ? u.name : u.name + " (" + u.problem + ")",
+                     u.problem.isEmpty(), ticked);
+    }
+    if (!userPresets.empty())
+        user.addSeparator();
+    user.addItem(kSaveAs, "Save As...");
+    user.addItem(kRename, "Rename...", chosenExists);
+    user.addItem(kDelete, "Delete", chosenExists);
+    user.addItem(kShowFolder, "Show Folder");
+    menu.addSeparator();
+    menu.addSubMenu("User", user);
+    return menu;
+}
+
+void PresetBar::showPresetMenu()
+{
+    rescanUserPresets();
+    updatePresetText(); // another instance may have renamed or deleted the chosen one
+    presetMenu().showMenuAsync(juce::PopupMenu::Options().withTargetComponent(&presetButton),
+                               [safe = juce::Component::SafePointer<PresetBar>(this)](int result) {
+                                   if (safe == nullptr || result <= 0)
+                                       return;
+                                   if (result == kSaveAs)
+                                       safe->askToSave();
+                                   else if (result == kRename)
+                                       safe->askToRename();
+                                   else if (result == kDelete)
+                                       safe->askToDelete();
+                                   else if (result == kShowFolder)
+                                   {
+                                       const auto folder = safe->folder();
+                                       folder.createDirectory();
+                                       folder.startAsProcess();
+                                   }
+                                   else if (result >= kUserItems && result < kUserItems + (int)safe->userPresets.size())
+                                       safe->chooseUserPreset(safe->userPresets[(size_t)(result - kUserItems)]);
+                                   else if (result < kUserItems)
+                                       safe->choosePreset(result - 1);
+                               });
+}
+
+void PresetBar::choosePreset(int index)
+{
+    presetIndexMap().set(&processor, index);
+    applyPreset(processor, index, true);
+    updatePresetText();
+    // Set once more a moment later (a second reset only for "Default"), unless another choice came since: a
+    // host may take a burst of changes made off its audio thread in its own time and hand an older value back
+    // after the new one (one still on its way when the preset came), which would otherwise stay. Only the
+    // preset's own values the second time: a second reset would undo what the user touched meanwhile.
+    juce::Timer::callAfterDelay(350, [safe = juce::Component::SafePointer<PresetBar>(this), index] {
+        if (safe == nullptr)
+            return;
+        if (presetIndexMap().indexOf(&safe->processor) == index)
+            applyPreset(safe->processor, index, index == 0);
+    });
+}
+
+void PresetBar::chooseUserPreset(const UserPreset& preset)
+{
+    if (preset.problem.isNotEmpty())
+        return;
+    presetIndexMap().setUserPreset(&processor, preset.name);
+    applyUserPreset(processor, preset);
+    updatePresetText();
+}
+
+void PresetBar::stepPreset(int direction)
+{
+    const auto& bank = presetsFor(processor.getName());
+    rescanUserPresets();
+    std::vector<const UserPreset*> usable;
+    for (const auto& u : userPresets)
+        if (u.problem.isEmpty())
+            usable.push_back(&u);
+    // Positions 0..n are "Default" and the factory entries (headers skipped), then the usable user presets.
+    const int n = (int)bank.size(), total = n + 1 + (int)usable.size();
+    int i = std::max(currentIndex(), 0);
+    const auto user = presetIndexMap().userPresetOf(&processor);
+    for (size_t k = 0; k < usable.size(); ++k)
+        if (user.isNotEmpty() && usable[k]->name == user)
+            i = n + 1 + (int)k;
+    for (int step = 0; step < total; ++step)
+    {
+        i = ((i + direction) % total + total) % total;
+        if (i == 0 || i > n || bank[(size_t)i - 1].name[0] != '#')
+            break;
+    }
+    if (i > n)
+        chooseUserPreset(*usable[(size_t)(i - n - 1)]);
+    else
+        choosePreset(i);
+}
+
+namespace
+{
+// A one-line question with a text field, in the editor's look; calls back with the text on OK.
+void askForName(juce::Component& owner, const juce::String& title, const juce::String& message,
+                const juce::String& prefill, std::function<void(juce::String)> done)
+{
+    auto* box = new juce::AlertWindow(title, message, juce::MessageBoxIconType::NoIcon, &owner);
+    box->setLookAndFeel(&owner.getLookAndFeel());
+    box->addTextEditor("name", prefill);
+    // Ready to type over: the box hands the keys to the first in its focus order, else to the OK button.
+    box->getTextEditor("name")->setExplicitFocusOrder(1);
+    box->addButton("OK", 1, juce::KeyPress(juce::KeyPress::returnKey));
+    box->addButton("Cancel", 0, juce::KeyPress(juce::KeyPress::escapeKey));
+    box->enterModalState(true, juce::ModalCallbackFunction::create([box, done](int result) {
+                             if (result == 1)
+                                 done(box->getTextEditorContents("name").trim());
+                         }),
+                         true);
+}
+
+void tell(juce::Component& owner, const juce::String& title, const juce::String& message,
+          std::function<void()> then = nullptr)
+{
+    auto options = juce::MessageBoxOptions()
+                       .withIconType(juce::MessageBoxIconType::WarningIcon)
+                       .withTitle(title)
+                       .withMessage(message)
+                       .withButton("OK")
+                       .withAssociatedComponent(&owner);
+    juce::AlertWindow::showAsync(options, [then](int) {
+        if (then)
+            then();
+    });
+}
+
+void confirm(juce::Component& owner, const juce::String& title, const juce::String& message, const juce::String& yes,
+             std::function<void()> then)
+{
+    auto options = juce::MessageBoxOptions()
+                       .withIconType(juce::MessageBoxIconType::QuestionIcon)
+                       .withTitle(title)
+                       .withMessage(message)
+                       .withButton(yes)
+                       .withButton("Cancel")
+                       .withAssociatedComponent(&owner);
+    juce::AlertWindow::showAsync(options, [then](int result) {
+        if (result == 1)
+            then();
+    });
+}
+} // namespace
+
+void PresetBar::askToSave(const juce::String& typed)
+{
+    const auto current = presetButton.getButtonText();
+    const auto prefill = typed.isNotEmpty() ? typed : current.startsWith("Presets") ? juce::String() : current;
+    askForName(*this, "Save Preset", "Name of the new preset:", prefill,
+               [safe = juce::Component::SafePointer<PresetBar>(this)](juce::String name) {
+                   if (safe == nullptr)
+                       return;
+                   if (const auto problem = presetNameProblem(name); problem.isNotEmpty())
+                   {
+                       // Refused: asked again, with what was typed.
+                       tell(*safe, "Save Preset", problem, [safe, name] {
+                           if (safe != nullptr)
+                               safe->askToSave(name);
+                       });
+                       return;
+                   }
+                   auto save = [safe, name] {
+                       if (safe == nullptr)
+                           return;
+                       if (const auto saved = saveUserPreset(safe->folder(), name, safe->processor); saved.failed())
+                           tell(*safe, "Save Preset", saved.getErrorMessage());
+                       else
+                       {
+                           presetIndexMap().setUserPreset(&safe->processor, name);
+                           safe->updatePresetText();
+                       }
+                   };
+                   if (presetFile(safe->folder(), name).existsAsFile())
+                       confirm(*safe, "Save Preset", "A preset named \"" + name + "\" exists. Replace it?", "Replace",
+                               save);
+                   else
+                       save();
+               });
+}
+
+void PresetBar::askToRename()
+{
+    const auto old = presetIndexMap().userPresetOf(&processor);
+    askForName(*this, "Rename Preset", "New name for \"" + old + "\":", old,
+               [safe = juce::Component::SafePointer<PresetBar>(this), old](juce::String name) {
+                   if (safe == nullptr)
+                       return;
+                   if (const auto renamed = renameUserPreset(safe->folder(), old, name); renamed.failed())
+                   {
+                       tell(*safe, "Rename Preset", renamed.getErrorMessage());
+                       return;
+                   }
+                   presetIndexMap().setUserPreset(&safe->processor, name);
+                   safe->updatePresetText();
+               });
+}
+
+void PresetBar::askToDelete()
+{
+    const auto name = presetIndexMap().userPresetOf(&processor);
+    confirm(*this, "Delete Preset", "Delete the preset \"" + name + "\"?", "Delete",
+            [safe = juce::Component::SafePointer<PresetBar>(this), name] {
+                if (safe == nullptr)
+                    return;
+                if (const auto deleted = deleteUserPreset(safe->folder(), name); deleted.failed())
+                    tell(*safe, "Delete Preset", deleted.getErrorMessage());
+                safe->updatePresetText();
+            });
+}
+} // namespace qx

@@ -1,0 +1,49 @@
+#pragma once
+// The preset part of the editor's bar: "<", the preset button and ">" over the factory and user presets of
+// one processor, the preset menu, and the save, rename and delete dialogs.
+#include "shared/presets/UserPresets.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <vector>
+
+namespace qx
+{
+// The bar's buttons: panel background, cream text at the given alpha.
+void colourBarButton(juce::TextButton& button, juce::uint8 textAlpha);
+
+class PresetBar : public juce::Component
+{
+public:
+    explicit PresetBar(juce::AudioProcessor& owner);
+
+    void updatePresetText();
+    // Through "Default", the factory presets, then the user presets, and round.
+    void stepPreset(int direction);
+    void choosePreset(int index);
+    void chooseUserPreset(const UserPreset& preset);
+    void showPresetMenu();
+    // The preset menu as it opens: factory items numbered index + 1, user presets kUserItems + their place in
+    // userPresets, then the user section's commands.
+    juce::PopupMenu presetMenu() const;
+    static constexpr int kUserItems = 1000, kSaveAs = 2001, kRename = 2002, kDelete = 2003, kShowFolder = 2004;
+    // Reads the user folder again (another instance may have saved since).
+    void rescanUserPresets();
+    std::vector<UserPreset> userPresets;
+    // The save, rename and delete dialogs, in the editor's look; each acts only once the user confirms.
+    void askToSave(const juce::String& typed = {});
+    void askToRename();
+    void askToDelete();
+
+    void resized() override;
+
+    juce::TextButton presetButton, prevButton, nextButton;
+
+private:
+    juce::AudioProcessor& processor;
+    int currentIndex() const;
+    juce::File folder() const;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(PresetBar)
+};
+} // namespace qx
