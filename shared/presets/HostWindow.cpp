@@ -132,6 +132,44 @@ std::optional<juce::Rectangle<int>> shownAreaOf(juce::Component& editor)
 #endif
 }
 
+void keepAboveHost(juce::Component& dialog, juce::Component& editor)
+{
+#if JUCE_LINUX || JUCE_BSD
+    juce::ComponentPeer* peer = nullptr;
+    auto* display = embedded(editor, peer);
+    auto* dialogPeer = dialog.getPeer();
+    if (display == nullptr || dialogPeer == nullptr)
+        return;
+    auto* x = juce::X11Symbols::getInstance();
+    const juce::XWindowSystemUtilities::ScopedXLock lock;
+    // The host's own top-level window: the one the window manager marks as managed (WM_STATE).
+    const auto managed = x->xInternAtom(display, "WM_STATE", True);
+    if (managed == None)
+        return;
+    for (auto w = windowOf(*peer); w != 0; w = parentOf(display, w))
+    {
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        const auto found = x->xGetWindowProperty(display, w, managed, 0, 1, False, AnyPropertyType, &type, &format,
+                                                 &count, &after, &data) == Success;
+        if (data != nullptr)
+            x->xFree(data);
+        if (found && type != None)
+        {
+            // WM_TRANSIENT_FOR (a predefined atom): a window of the host's, kept above it.
+            const ::Window host = w;
+            x->xChangeProperty(display, windowOf(*dialogPeer), XA_WM_TRANSIENT_FOR, XA_WINDOW, 32, PropModeReplace,
+                               reinterpret_cast<const unsigned char*>(&host), 1);
+            return;
+        }
+    }
+#else
+    juce::ignoreUnused(dialog, editor);
+#endif
+}
+
 HostKeyboard::HostKeyboard(juce::Component& e) : editor(e)
 {
     editor.addMouseListener(this, true);

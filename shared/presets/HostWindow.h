@@ -15,6 +15,10 @@ void announceSizeToHost(juce::Component& editor);
 // enclosing window of the host. None where the editor sits in a window of its own or nothing can be known.
 std::optional<juce::Rectangle<int>> shownAreaOf(juce::Component& editor);
 
+// Keeps a dialog of the editor's above the host's window that holds the editor (a window manager would otherwise
+// let the host's window cover it). Does nothing where the editor sits in a window of its own.
+void keepAboveHost(juce::Component& dialog, juce::Component& editor);
+
 // Leaves the keyboard with a host that embeds the editor's window. JUCE's X11 windows take the input focus on
 // every click, and such hosts then pass every key on to the editor, which uses none: the host's own shortcuts
 // (space for the transport) die. After a click, or when the editor's own focus moves, the focus goes back to

@@ -1,6 +1,7 @@
 #include "shared/presets/PresetBar.h"
 
 #include "shared/look/Palette.h"
+#include "shared/presets/HostWindow.h"
 #include "shared/presets/Presets.h"
 
 #include <algorithm>
@@ -206,34 +207,54 @@ void PresetBar::stepPreset(int direction)
 
 namespace
 {
-// A one-line question with a text field, in the editor's look; calls back with the text on OK.
+// Gives the box the keys once it is on screen: a window that is not mapped yet cannot take them, and on X11
+// it maps a moment after it is shown, so the first attempt alone lands only some of the time.
+void takeKeysWhenShown(juce::Component::SafePointer<juce::AlertWindow> box, int triesLeft = 40)
+{
+    if (box == nullptr || triesLeft == 0)
+        return;
+    auto* field = box->getTextEditor("name");
+    juce::Component& target = field != nullptr ? static_cast<juce::Component&>(*field) : *box;
+    if (box->isShowing() && !target.hasKeyboardFocus(false))
+    {
+        box->toFront(true);
+        target.grabKeyboardFocus();
+    }
+    if (!target.hasKeyboardFocus(false))
+        juce::Timer::callAfterDelay(50, [box, triesLeft] { takeKeysWhenShown(box, triesLeft - 1); });
+}
+
+// Shows a box of the editor's as its dialog: in the editor's look, above the host's window, with the keys.
+void show(juce::Component& owner, juce::AlertWindow* box, std::function<void(int)> done)
+{
+    box->setLookAndFeel(&owner.getLookAndFeel());
+    keepAboveHost(*box, owner);
+    box->enterModalState(true, juce::ModalCallbackFunction::create([done](int result) { done(result); }), true);
+    takeKeysWhenShown(box);
+}
+
+// A one-line question with a text field; calls back with the text on OK.
 void askForName(juce::Component& owner, const juce::String& title, const juce::String& message,
                 const juce::String& prefill, std::function<void(juce::String)> done)
 {
     auto* box = new juce::AlertWindow(title, message, juce::MessageBoxIconType::NoIcon, &owner);
-    box->setLookAndFeel(&owner.getLookAndFeel());
     box->addTextEditor("name", prefill);
     // Ready to type over: the box hands the keys to the first in its focus order, else to the OK button.
     box->getTextEditor("name")->setExplicitFocusOrder(1);
     box->addButton("OK", 1, juce::KeyPress(juce::KeyPress::returnKey));
     box->addButton("Cancel", 0, juce::KeyPress(juce::KeyPress::escapeKey));
-    box->enterModalState(true, juce::ModalCallbackFunction::create([box, done](int result) {
-                             if (result == 1)
-                                 done(box->getTextEditorContents("name").trim());
-                         }),
-                         true);
+    show(owner, box, [box, done](int result) {
+        if (result == 1)
+            done(box->getTextEditorContents("name").trim());
+    });
 }
 
 void tell(juce::Component& owner, const juce::String& title, const juce::String& message,
           std::function<void()> then = nullptr)
 {
-    auto options = juce::MessageBoxOptions()
-                       .withIconType(juce::MessageBoxIconType::WarningIcon)
-                       .withTitle(title)
-                       .withMessage(message)
-                       .withButton("OK")
-                       .withAssociatedComponent(&owner);
-    juce::AlertWindow::showAsync(options, [then](int) {
+    auto* box = new juce::AlertWindow(title, message, juce::MessageBoxIconType::WarningIcon, &owner);
+    box->addButton("OK", 1, juce::KeyPress(juce::KeyPress::returnKey), juce::KeyPress(juce::KeyPress::escapeKey));
+    show(owner, box, [then](int) {
         if (then)
             then();
     });
@@ -242,14 +263,10 @@ void tell(juce::Component& owner, const juce::String& title, const juce::String&
 void confirm(juce::Component& owner, const juce::String& title, const juce::String& message, const juce::String& yes,
              std::function<void()> then)
 {
-    auto options = juce::MessageBoxOptions()
-                       .withIconType(juce::MessageBoxIconType::QuestionIcon)
-                       .withTitle(title)
-                       .withMessage(message)
-                       .withButton(yes)
-                       .withButton("Cancel")
-                       .withAssociatedComponent(&owner);
-    juce::AlertWindow::showAsync(options, [then](int result) {
+    auto* box = new juce::AlertWindow(title, message, juce::MessageBoxIconType::QuestionIcon, &owner);
+    box->addButton(yes, 1, juce::KeyPress(juce::KeyPress::returnKey));
+    box->addButton("Cancel", 0, juce::KeyPress(juce::KeyPress::escapeKey));
+    show(owner, box, [then](int result) {
         if (result == 1)
             then();
     });

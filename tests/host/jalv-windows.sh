@@ -2,7 +2,8 @@
 # Opens the built LV2 editor in a real host, jalv (its GTK3 and Qt5 front ends), under Xvfb with a window
 # manager and a JACK server without a sound card, and checks what a user sees: the window sizes, the host's
 # window following the scale button round all three sizes, the host's own shortcut working after clicks in the
-# editor, a window capped below the editor's height, and a few pixels of each screenshot. Every process it starts is ended by its own id.
+# editor while typed text still reaches its Save As box, a window capped below the editor's height, and a few
+# pixels of each screenshot. Every process it starts is ended by its own id.
 set -uo pipefail
 bundle=$1
 screen=1600x1200
@@ -102,6 +103,26 @@ for place in "the picture 300 226" "the Size knob 450 556" "the Timing button 65
     check "after a click on $what, jalv's Ctrl+Q quits (the host keeps its keys)" quits_on_ctrl_q
     stop_jalv
 done
+
+# Text still reaches the editor where it asks for it: the preset menu's User > Save As..., a name typed, Return.
+presets="$home/.config/Application Support/Quarrow Audio/QX Room/Presets"
+start_jalv jalv.gtk3
+read -r win w h x y <<<"$(plugin_window)"
+xdotool mousemove $((x + 130)) $((y + 13)) click 1
+sleep 1
+xdotool mousemove $((x + 61)) $((y + 164))
+sleep 1
+xdotool mousemove $((x + 200)) $((y + 164))
+sleep 0.7
+xdotool mousemove $((x + 278)) $((y + 164)) click 1
+dialog_has_keys() { [ "$(xdotool getwindowfocus getwindowname 2>/dev/null)" = "Save Preset" ]; }
+check "Save As opens its box with the keys" wait_for 10 dialog_has_keys
+shot save-as
+xdotool type --delay 40 "Typed Name"
+sleep 0.5
+xdotool key Return
+check "a name typed into Save As is saved in jalv" wait_for 5 test -f "$presets/Typed Name.xml"
+stop_jalv
 
 # --- Qt5: caps its window at two thirds of the screen's height -------------------------------------------
 rm -f "$sizefile"
