@@ -48,6 +48,73 @@ bool viewable(::Display* display, ::Window window)
            a.map_state == IsViewable;
 }
 
+// The host's own top-level window above this one: the one the window manager marks as managed (WM_STATE).
+::Window managedTopLevel(::Display* display, ::Window window)
+{
+    auto* x = juce::X11Symbols::getInstance();
+    const auto managed = x->xInternAtom(display, "WM_STATE", True);
+    if (managed == None)
+        return 0;
+    for (; window != 0; window = parentOf(display, window))
+    {
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        const auto read = x->xGetWindowProperty(display, window, managed, 0, 1, False, AnyPropertyType, &type, &format,
+                                                &count, &after, &data);
+        if (data != nullptr)
+            x->xFree(data);
+        if (read == Success && type != None)
+            return window;
+    }
+    return 0;
+}
+
+// Whether the window's WM_PROTOCOLS list the protocol.
+bool speaks(::Display* display, ::Window window, Atom protocols, Atom protocol)
+{
+    auto* x = juce::X11Symbols::getInstance();
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    bool found = false;
+    if (x->xGetWindowProperty(display, window, protocols, 0, 64, False, XA_ATOM, &type, &format, &count, &after,
+                              &data) == Success &&
+        data != nullptr && format == 32)
+    {
+        const auto* atoms = reinterpret_cast<const unsigned long*>(data);
+        for (unsigned long i = 0; i < count; ++i)
+            found = found || atoms[i] == protocol;
+    }
+    if (data != nullptr)
+        x->xFree(data);
+    return found;
+}
+
+// Asks a top-level window to take the keyboard as its window manager would (ICCCM's WM_TAKE_FOCUS), so that
+// it hands them to whichever of its windows it keeps for them; one that does not take part gets them itself.
+void handKeysTo(::Display* display, ::Window topLevel)
+{
+    auto* x = juce::X11Symbols::getInstance();
+    const auto protocols = x->xInternAtom(display, "WM_PROTOCOLS", True);
+    const auto takeFocus = x->xInternAtom(display, "WM_TAKE_FOCUS", True);
+    if (protocols == None || takeFocus == None || !speaks(display, topLevel, protocols, takeFocus))
+    {
+        x->xSetInputFocus(display, topLevel, RevertToParent, CurrentTime);
+        return;
+    }
+    XEvent message {};
+    message.xclient.type = ClientMessage;
+    message.xclient.window = topLevel;
+    message.xclient.message_type = protocols;
+    message.xclient.format = 32;
+    message.xclient.data.l[0] = (long)takeFocus;
+    message.xclient.data.l[1] = CurrentTime;
+    x->xSendEvent(display, topLevel, False, NoEventMask, &message);
+}
+
 // The window that has the keyboard, or 0 when none does or the pointer's window gets it.
 ::Window focusedWindow(::Display* display)
 {
@@ -142,29 +209,12 @@ void keepAboveHost(juce::Component& dialog, juce::Component& editor)
         return;
     auto* x = juce::X11Symbols::getInstance();
     const juce::XWindowSystemUtilities::ScopedXLock lock;
-    // The host's own top-level window: the one the window manager marks as managed (WM_STATE).
-    const auto managed = x->xInternAtom(display, "WM_STATE", True);
-    if (managed == None)
+    const ::Window host = managedTopLevel(display, windowOf(*peer));
+    if (host == 0)
         return;
-    for (auto w = windowOf(*peer); w != 0; w = parentOf(display, w))
-    {
-        Atom type = None;
-        int format = 0;
-        unsigned long count = 0, after = 0;
-        unsigned char* data = nullptr;
-        const auto found = x->xGetWindowProperty(display, w, managed, 0, 1, False, AnyPropertyType, &type, &format,
-                                                 &count, &after, &data) == Success;
-        if (data != nullptr)
-            x->xFree(data);
-        if (found && type != None)
-        {
-            // WM_TRANSIENT_FOR (a predefined atom): a window of the host's, kept above it.
-            const ::Window host = w;
-            x->xChangeProperty(display, windowOf(*dialogPeer), XA_WM_TRANSIENT_FOR, XA_WINDOW, 32, PropModeReplace,
-                               reinterpret_cast<const unsigned char*>(&host), 1);
-            return;
-        }
-    }
+    // WM_TRANSIENT_FOR (a predefined atom): a window of the host's, kept above it.
+    x->xChangeProperty(display, windowOf(*dialogPeer), XA_WM_TRANSIENT_FOR, XA_WINDOW, 32, PropModeReplace,
+                       reinterpret_cast<const unsigned char*>(&host), 1);
 #else
     juce::ignoreUnused(dialog, editor);
 #endif
@@ -174,6 +224,7 @@ HostKeyboard::HostKeyboard(juce::Component& e) : editor(e)
 {
     editor.addMouseListener(this, true);
     juce::Desktop::getInstance().addFocusChangeListener(this);
+    startTimer(200);
 }
 
 HostKeyboard::~HostKeyboard()
@@ -182,7 +233,7 @@ HostKeyboard::~HostKeyboard()
     editor.removeMouseListener(this);
 }
 
-void HostKeyboard::mouseEnter(const juce::MouseEvent&)
+void HostKeyboard::noteHostFocus()
 {
 #if JUCE_LINUX || JUCE_BSD
     juce::ComponentPeer* peer = nullptr;
@@ -220,10 +271,13 @@ void HostKeyboard::giveBack()
     const auto ours = windowOf(*peer);
     if (!inside(display, focusedWindow(display), ours))
         return;
-    // Back where the keys were before the mouse came in, while that window is still there.
+    // Back where the keys were, while that window is still there. Not to a window that holds the editor: X
+    // gives the keys of a window to the one under the pointer inside it, which would be the editor again.
     const auto target = (::Window)hostFocus;
-    if (viewable(display, target) && !inside(display, target, ours))
+    if (viewable(display, target) && !inside(display, target, ours) && !inside(display, ours, target))
         juce::X11Symbols::getInstance()->xSetInputFocus(display, target, RevertToParent, CurrentTime);
+    else if (const auto host = managedTopLevel(display, ours); host != 0)
+        handKeysTo(display, host);
 #endif
 }
 } // namespace qx
