@@ -199,6 +199,26 @@ std::optional<juce::Rectangle<int>> shownAreaOf(juce::Component& editor)
 #endif
 }
 
+std::optional<juce::Rectangle<int>> hostAreaOf(juce::Component& editor)
+{
+#if JUCE_LINUX || JUCE_BSD
+    juce::ComponentPeer* peer = nullptr;
+    auto* display = embedded(editor, peer);
+    if (display == nullptr)
+        return std::nullopt;
+    const juce::XWindowSystemUtilities::ScopedXLock lock;
+    const auto parent = parentOf(display, windowOf(*peer));
+    XWindowAttributes a {};
+    if (parent == 0 || juce::X11Symbols::getInstance()->xGetWindowAttributes(display, parent, &a) == 0)
+        return std::nullopt;
+    const auto area = juce::Rectangle<float>((float)a.width, (float)a.height) / (float)peer->getPlatformScaleFactor();
+    return editor.getLocalArea(&peer->getComponent(), area).getSmallestIntegerContainer().withZeroOrigin();
+#else
+    juce::ignoreUnused(editor);
+    return std::nullopt;
+#endif
+}
+
 void keepAboveHost(juce::Component& dialog, juce::Component& editor)
 {
 #if JUCE_LINUX || JUCE_BSD

@@ -15,6 +15,10 @@ void announceSizeToHost(juce::Component& editor);
 // enclosing window of the host. None where the editor sits in a window of its own or nothing can be known.
 std::optional<juce::Rectangle<int>> shownAreaOf(juce::Component& editor);
 
+// The size of the host's window that holds the editor's own, in the editor's pixels. None where the editor sits in
+// a window of its own or nothing can be known.
+std::optional<juce::Rectangle<int>> hostAreaOf(juce::Component& editor);
+
 // Keeps a dialog of the editor's above the host's window that holds the editor (a window manager would otherwise
 // let the host's window cover it). Does nothing where the editor sits in a window of its own.
 void keepAboveHost(juce::Component& dialog, juce::Component& editor);

@@ -81,18 +81,23 @@ void ScaledEditor::timerCallback()
     const int smallestHeight = juce::roundToInt((float)contentSize.getHeight() * kMinShown) + kBarHeight;
     const bool clipped = visible && visible->getWidth() >= smallestWidth && visible->getHeight() >= smallestHeight &&
                          (visible->getWidth() + 1 < getWidth() || visible->getHeight() + 1 < getHeight());
-    if (!clipped)
+    // Some hosts keep a window larger than asked (it never shrinks after it opened): the editor fills it rather
+    // than leave a band of the host's colour round it.
+    const auto kept = hostAreaOf(*this);
+    const bool larger = !clipped && kept && (kept->getWidth() > getWidth() + 1 || kept->getHeight() > getHeight() + 1);
+    if (!clipped && !larger)
     {
-        clippedTo = {};
+        shownTo = {};
         return;
     }
-    // Only the same clipped size twice running: a host still arranging its window passes through others.
-    if (visible->withZeroOrigin() == clippedTo)
+    const auto target = clipped ? visible->withZeroOrigin() : *kept;
+    // Only the same size twice running: a host still arranging its window passes through others.
+    if (target == shownTo)
     {
-        setSize(visible->getWidth(), visible->getHeight());
+        setSize(target.getWidth(), target.getHeight());
         announceSizeToHost(*this);
     }
-    clippedTo = visible->withZeroOrigin();
+    shownTo = target;
 }
 
 void ScaledEditor::layOut()

@@ -49,7 +49,7 @@ public:
     juce::Rectangle<int> bar;
     juce::Rectangle<int> contentSize; // the content's own size when last applied
     juce::uint32 askedAt = 0;         // when the shell last asked its host for a size, or was placed
-    juce::Rectangle<int> clippedTo;   // the part a host showed at the last check, where smaller than the shell
+    juce::Rectangle<int> shownTo;     // what a host showed or kept at the last check, where not the shell's size
     // The usable height of the screen the editor opens on; -1 asks the display (tests pin it).
     static inline int assumedScreenHeight = -1;
     bool applying = false;
@@ -59,7 +59,7 @@ public:
 
 private:
     // Some hosts clip the editor's window without telling it (a host window capped below the editor's
-    // height): what is shown is then the size to fit into.
+    // height), others keep a larger one than asked: what is shown is then the size to fit into.
     void timerCallback() override;
     void parentHierarchyChanged() override;
     // Fits the content into the size the shell has, whether it asked for it or a host chose it.

@@ -108,15 +108,20 @@ done
 presets="$home/.config/Application Support/Quarrow Audio/QX Room/Presets"
 start_jalv jalv.gtk3
 read -r win w h x y <<<"$(plugin_window)"
-xdotool mousemove $((x + 130)) $((y + 13)) click 1
-sleep 1
-xdotool mousemove $((x + 61)) $((y + 164))
-sleep 1
-xdotool mousemove $((x + 200)) $((y + 164))
-sleep 0.7
-xdotool mousemove $((x + 278)) $((y + 164)) click 1
 dialog_has_keys() { [ "$(xdotool getwindowfocus getwindowname 2>/dev/null)" = "Save Preset" ]; }
-check "Save As opens its box with the keys" wait_for 10 dialog_has_keys
+# The menu and its submenu open in their own time on a loaded machine: the walk is tried again when no box came.
+open_save_as() {
+    xdotool mousemove $((x + 130)) $((y + 13)) click 1
+    sleep 2
+    xdotool mousemove $((x + 61)) $((y + 164))
+    sleep 1.5
+    xdotool mousemove $((x + 200)) $((y + 164))
+    sleep 1
+    xdotool mousemove $((x + 278)) $((y + 164)) click 1
+    wait_for 10 dialog_has_keys
+}
+for _ in 1 2 3; do open_save_as && break; xdotool mousemove $((x + 600)) $((y + 13)) click 1; sleep 1; done
+check "Save As opens its box with the keys" dialog_has_keys
 shot save-as
 xdotool type --delay 40 "Typed Name"
 sleep 0.5
@@ -139,6 +144,20 @@ check "Qt5 editor was given less than its full height" at_most "$h" 969
 shot qt5-fitted
 check "Qt5 content is centred: the band at its left is background" background $((x + 20)) $((y + 150))
 check "Qt5 content reaches the window's bottom (its last row is drawn, not blank)" drawn_strip $((x + w / 4)) $((y + h - 60)) $((w / 2)) 50
+
+# jalv's Qt5 window keeps the size it opened at: after the scale button the editor still fills it, with no band
+# of jalv's own colour at its side. The button sits at the right end of the bar, which is as wide as the content.
+opened="${w}x${h}"
+shown_width=$((w < (h - 26) * 884 / 944 ? w : (h - 26) * 884 / 944))
+xdotool mousemove $((x + (w + shown_width) / 2 - 28)) $((y + 13)) click 1
+remembered() { [ "$(cat "$sizefile" 2>/dev/null)" = "$1" ]; }
+check "the Qt5 scale button writes 85 to the window-size file" wait_for 5 remembered 85
+fills() { read -r _ fw fh _ <<<"$(plugin_window)" && [ "${fw}x${fh}" = "$opened" ]; }
+check "Qt5 editor fills the window jalv keeps after the scale button ($opened)" wait_for 10 fills
+sleep 1
+shot qt5-after-scale
+check "Qt5 after the scale button: the window's right edge is the editor's background, not jalv's" \
+    background $((x + w - 12)) $((y + 150))
 stop_jalv
 
 report jalv
