@@ -24,6 +24,15 @@ function(add_to_manifest marker anchor addition)
     set(text "${text}" PARENT_SCOPE)
 endfunction()
 
+# JUCE lists every program as a preset; the plug-in's one program is nameless, which hosts show as a blank item in
+# their preset menus. The program stays for the formats that have programs; the bundle lists no nameless preset.
+string(REGEX REPLACE "\n<[^>\n]*>\n\ta pset:Preset ;\n\tlv2:appliesTo <[^>\n]*> ;\n\trdfs:label \"\" ;\n\tstate:state [^\n]*\n"
+    "" text "${text}")
+string(FIND "${text}" "rdfs:label \"\"" nameless)
+if(NOT nameless EQUAL -1)
+    message(FATAL_ERROR "LV2 manifest has an unexpected form (a nameless preset stays): ${manifest}")
+endif()
+
 add_to_manifest("lv2:ReverbPlugin" "\ta lv2:Plugin ;" "\ta lv2:Plugin , lv2:ReverbPlugin ;")
 add_to_manifest("ui:noUserResize" "\ta ui:X11UI ;" "\ta ui:X11UI ;\n\tlv2:optionalFeature ui:noUserResize ;")
 file(WRITE "${manifest}" "${text}")
