@@ -1,38 +1,13 @@
 // Instantiates the built LV2 binary directly, with the block-length options as different hosts hand them:
 // 4-byte atom:Int as most do, 8-byte atom:Int as Audacity does, and atom:Long.
-#include <lv2/atom/atom.h>
-#include <lv2/buf-size/buf-size.h>
-#include <lv2/core/lv2.h>
-#include <lv2/options/options.h>
-#include <lv2/urid/urid.h>
+#include "Lv2Plugin.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdint>
-#include <dlfcn.h>
-#include <string>
-#include <vector>
 
 namespace
 {
-std::string library, bundle;
-
-struct UridMap
-{
-    std::vector<std::string> uris;
-
-    static LV2_URID map(LV2_URID_Map_Handle handle, const char* uri)
-    {
-        auto& uris = static_cast<UridMap*>(handle)->uris;
-        for (size_t i = 0; i < uris.size(); ++i)
-            if (uris[i] == uri)
-                return (LV2_URID)(i + 1);
-        uris.emplace_back(uri);
-        return (LV2_URID)uris.size();
-    }
-};
-
 struct Width
 {
     const char* name;
@@ -47,34 +22,27 @@ class Lv2Options : public ::testing::TestWithParam<Width>
 protected:
     void SetUp() override
     {
-        module = dlopen(library.c_str(), RTLD_NOW | RTLD_LOCAL);
-        ASSERT_NE(module, nullptr) << dlerror();
-        auto* entry = reinterpret_cast<LV2_Descriptor_Function>(dlsym(module, "lv2_descriptor"));
+        ASSERT_NE(binary.module, nullptr) << dlerror();
+        auto* entry = binary.entry<LV2_Descriptor_Function>("lv2_descriptor");
         ASSERT_NE(entry, nullptr);
         descriptor = entry(0);
         ASSERT_NE(descriptor, nullptr);
     }
 
-    void TearDown() override
-    {
-        if (module != nullptr)
-            dlclose(module);
-    }
-
-    void* module = nullptr;
+    Lv2Library binary { lv2Library };
     const LV2_Descriptor* descriptor = nullptr;
 };
 
 TEST_P(Lv2Options, InstantiatesAndRunsWithTheBlockLengthsAsTheHostWidensThem)
 {
     UridMap uris;
-    LV2_URID_Map map { &uris, &UridMap::map };
-    const auto type = UridMap::map(&uris, GetParam().type);
+    LV2_URID_Map map = uris.feature();
+    const auto type = uris(GetParam().type);
 
     // Values of the width the host uses; a little-endian 8-byte 512 also reads as 512 in its first four bytes.
     int64_t minimum = 1, maximum = 512, nominal = 512;
     auto option = [&](const char* key, int64_t& value) {
-        return LV2_Options_Option { LV2_OPTIONS_INSTANCE, 0, UridMap::map(&uris, key), GetParam().size, type, &value };
+        return LV2_Options_Option { LV2_OPTIONS_INSTANCE, 0, uris(key), GetParam().size, type, &value };
     };
     const LV2_Options_Option options[] = { option(LV2_BUF_SIZE__minBlockLength, minimum),
                                            option(LV2_BUF_SIZE__maxBlockLength, maximum),
@@ -86,23 +54,15 @@ TEST_P(Lv2Options, InstantiatesAndRunsWithTheBlockLengthsAsTheHostWidensThem)
     const LV2_Feature bounded { LV2_BUF_SIZE__boundedBlockLength, nullptr };
     const LV2_Feature* features[] = { &mapFeature, &optionsFeature, &bounded, nullptr };
 
-    LV2_Handle instance = descriptor->instantiate(descriptor, 48000.0, bundle.c_str(), features);
+    LV2_Handle instance = descriptor->instantiate(descriptor, 48000.0, lv2Bundle.c_str(), features);
     ASSERT_NE(instance, nullptr) << "the plug-in refused to load with " << GetParam().name << " block lengths";
 
-    // Stereo in and out (ports 0-3), then the event input and output; an impulse must come out as a room.
-    std::vector<float> inL(512, 0.0f), inR(512, 0.0f), outL(512, 0.0f), outR(512, 0.0f);
-    inL[0] = inR[0] = 1.0f;
-    alignas(8) uint8_t events[2][16384] = {};
-    auto* input = reinterpret_cast<LV2_Atom_Sequence*>(events[0]);
-    input->atom = { sizeof(LV2_Atom_Sequence_Body), UridMap::map(&uris, LV2_ATOM__Sequence) };
-    auto* output = reinterpret_cast<LV2_Atom_Sequence*>(events[1]);
-    output->atom = { sizeof(events[1]) - sizeof(LV2_Atom), UridMap::map(&uris, LV2_ATOM__Chunk) };
-    descriptor->connect_port(instance, 0, inL.data());
-    descriptor->connect_port(instance, 1, inR.data());
-    descriptor->connect_port(instance, 2, outL.data());
-    descriptor->connect_port(instance, 3, outR.data());
-    descriptor->connect_port(instance, 4, input);
-    descriptor->connect_port(instance, 5, output);
+    // An impulse must come out as a room.
+    Lv2Buffers buffers(uris);
+    buffers.audio[0][0] = buffers.audio[1][0] = 1.0f;
+    buffers.connect(*descriptor, instance);
+    const auto& outL = buffers.audio[2];
+    const auto& outR = buffers.audio[3];
     if (descriptor->activate != nullptr)
         descriptor->activate(instance);
     descriptor->run(instance, 512);
@@ -128,16 +88,4 @@ INSTANTIATE_TEST_SUITE_P(Widths, Lv2Options,
                          [](const auto& info) { return std::string(info.param.name); });
 } // namespace
 
-// Arguments: the bundle folder and the plug-in binary inside it.
-int main(int argc, char** argv)
-{
-    ::testing::InitGoogleTest(&argc, argv);
-    if (argc != 3)
-    {
-        fprintf(stderr, "usage: qx_lv2_options BUNDLE LIBRARY\n");
-        return 2;
-    }
-    bundle = std::string(argv[1]) + "/";
-    library = argv[2];
-    return RUN_ALL_TESTS();
-}
+int main(int argc, char** argv) { return runLv2Tests(argc, argv); }
