@@ -56,3 +56,22 @@ add_dependencies(qx_lv2_options QXRoom_LV2)
 add_test(NAME Lv2Options
     COMMAND qx_lv2_options "$<GENEX_EVAL:$<TARGET_PROPERTY:QXRoom_LV2,JUCE_PLUGIN_ARTEFACT_FILE>>"
         "$<TARGET_FILE:QXRoom_LV2>")
+
+# The built LV2 and its editor held directly, as an LV2 host holds them (control ports, ui:parent,
+# instance-access, ui:touch): what the editor writes to the host, under a display of its own.
+add_executable(qx_lv2_editor_host tests/host/Lv2EditorHost.cpp)
+target_include_directories(qx_lv2_editor_host SYSTEM PRIVATE
+    "${QX_JUCE_DIR}/modules/juce_audio_processors/format_types/LV2_SDK/lv2")
+find_package(X11 REQUIRED)
+target_link_libraries(qx_lv2_editor_host PRIVATE GTest::gtest X11::X11 ${CMAKE_DL_LIBS})
+add_dependencies(qx_lv2_editor_host QXRoom_LV2)
+add_test(NAME Lv2EditorHost
+    COMMAND bash "${CMAKE_SOURCE_DIR}/tests/host/lv2-editor-host.sh" "$<TARGET_FILE:qx_lv2_editor_host>"
+        "$<GENEX_EVAL:$<TARGET_PROPERTY:QXRoom_LV2,JUCE_PLUGIN_ARTEFACT_FILE>>" "$<TARGET_FILE:QXRoom_LV2>")
+set_tests_properties(Lv2EditorHost PROPERTIES TIMEOUT 330)
+
+# The built LV2 in Ardour 7, headless: the automation controls show the plug-in's values from the start.
+add_test(NAME ArdourValues
+    COMMAND bash "${CMAKE_SOURCE_DIR}/tests/host/ardour-values.sh"
+        "$<GENEX_EVAL:$<TARGET_PROPERTY:QXRoom_LV2,JUCE_PLUGIN_ARTEFACT_FILE>>")
+set_tests_properties(ArdourValues PROPERTIES TIMEOUT 180)

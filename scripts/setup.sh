@@ -20,7 +20,7 @@ packages=(
   libjpeg-dev libpng-dev zlib1g-dev libflac-dev libvorbis-dev libogg-dev
   ladspa-sdk
   fonts-dejavu-core xvfb sox espeak-ng
-  jalv openbox jackd2 x11-utils x11-apps xdotool libqt5x11extras5 imagemagick
+  jalv openbox jackd2 x11-utils x11-apps xdotool libqt5x11extras5 imagemagick ardour
 )
 [ "${1:-}" = "--artwork" ] && packages+=(blender)
 

@@ -21,7 +21,7 @@ struct Format
     const char* name;
     std::function<std::unique_ptr<juce::AudioPluginFormat>()> make;
     const juce::String* path;
-    // LV2 has fixed ports, no tail property, and JUCE's LV2 host lists parameters sorted by URI.
+    // LV2 has fixed ports and no tail property.
     bool negotiatesLayoutsAndTail;
 };
 
@@ -84,34 +84,35 @@ TEST_P(Host, SeesNameParametersLatencyAndTail)
             params.add(p);
     ASSERT_EQ(params.size(), contract::kCount);
     EXPECT_LE(plugin->getParameters().size(), contract::kCount + 1);
-    // VST3 hosts see hashed IDs, so names are what identifies the parameters there.
+    // In layout order. VST3 hosts see hashed IDs, so names are what identifies the parameters there.
+    for (int i = 0; i < contract::kCount; ++i)
+        EXPECT_EQ(params[i]->getName(100), contract::kLayout[i].name) << i;
     if (GetParam().negotiatesLayoutsAndTail)
-    {
-        for (int i = 0; i < contract::kCount; ++i)
-            EXPECT_EQ(params[i]->getName(100), contract::kLayout[i].name) << i;
         return;
-    }
-    juce::StringArray seen, expected;
+
+    // The bundle gives each a control port of its own, in layout order after the nine fixed ports, with the
+    // symbol, name, default and range a host shows before it ever runs the plug-in; no patch properties.
+    const auto ttl = juce::File(*GetParam().path).getChildFile("dsp.ttl").loadFileAsString();
+    EXPECT_FALSE(ttl.contains("patch:writable"));
+    // Cut at each "]": a port's scale points follow its range, so its first piece holds all of the below.
+    const auto ports = juce::StringArray::fromTokens(ttl.fromFirstOccurrenceOf("lv2:port [", false, false), "]", "");
+    auto number = [](const juce::String& port, const char* key) {
+        return port.fromFirstOccurrenceOf(key, false, false).upToFirstOccurrenceOf(";", false, false).getFloatValue();
+    };
     for (int i = 0; i < contract::kCount; ++i)
     {
-        seen.add(params[i]->getName(100));
-        expected.add(contract::kLayout[i].name);
-    }
-    seen.sort(false);
-    expected.sort(false);
-    EXPECT_EQ(seen, expected);
-
-    // The bundle itself declares them in layout order.
-    const auto ttl = juce::File(*GetParam().path).getChildFile("dsp.ttl").loadFileAsString();
-    const auto writable =
-        ttl.fromFirstOccurrenceOf("patch:writable", false, false).upToFirstOccurrenceOf(";", false, false);
-    int last = -1;
-    for (const auto& p : contract::kLayout)
-    {
-        const juce::String id = p.id;
-        const int at = writable.indexOf(juce::String("plug:") + id + " ");
-        EXPECT_GT(at, last) << id;
-        last = at;
+        const auto& p = contract::kLayout[i];
+        const auto index = "lv2:index " + juce::String(9 + i) + " ;";
+        juce::String port;
+        for (const auto& candidate : ports)
+            if (candidate.contains(index))
+                port = candidate;
+        EXPECT_TRUE(port.contains("a lv2:InputPort , lv2:ControlPort")) << p.id << " has no control port " << 9 + i;
+        EXPECT_TRUE(port.contains(juce::String("lv2:symbol \"") + p.id + "\"")) << p.id;
+        EXPECT_TRUE(port.contains(juce::String("lv2:name \"") + p.name + "\"")) << p.id;
+        EXPECT_NEAR(number(port, "lv2:default "), p.defaultValue, 1e-4f) << p.id;
+        EXPECT_NEAR(number(port, "lv2:minimum "), p.start, 1e-4f) << p.id;
+        EXPECT_NEAR(number(port, "lv2:maximum "), p.end, 1e-4f) << p.id;
     }
     plugin->releaseResources();
 }
@@ -151,9 +152,12 @@ TEST_P(Host, RestoresSavedStateIntoASecondInstance)
     ASSERT_NE(first, nullptr);
     ASSERT_NE(second, nullptr);
 
-    // Some formats pass parameter changes between host and plug-in only in the audio callback.
+    // Some formats pass parameter changes between host and plug-in only in the audio callback. Each instance is
+    // prepared once, as hosts do: JUCE's LV2 host rebuilds the plug-in on every prepare, from its saved state,
+    // and drops a value set since the last block.
+    for (auto* p : { first.get(), second.get() })
+        p->prepareToPlay(48000.0, 512);
     auto runOneBlock = [this](juce::AudioPluginInstance& p) {
-        p.prepareToPlay(48000.0, 512);
         buffer.clear();
         p.processBlock(buffer, midi);
     };

@@ -1,0 +1,420 @@
+// The built LV2 and its editor held as an LV2 host holds them: the host owns one control port per parameter,
+// the editor lives in a window of the host's (ui:parent), reaches the plug-in through instance-access, and
+// must tell the host of its own changes through the write function, inside ui:touch grabs (what Ardour
+// records Touch automation from and Qtractor marks its session modified by). Needs a display with a window
+// manager and xdotool for the clicks: tests/host/lv2-editor-host.sh gives both.
+#include "../ParameterContract.h"
+#include "Lv2Plugin.h"
+
+#include <lv2/instance-access/instance-access.h>
+#include <lv2/state/state.h>
+#include <lv2/ui/ui.h>
+
+#include <gtest/gtest.h>
+// After gtest, whose names X11's macros (None, Bool) would break.
+#include <X11/Xlib.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <map>
+#include <regex>
+#include <thread>
+
+namespace
+{
+const char* const kUri = "urn:quarrow-audio:qx-room";
+// After the audio ports (0-3), the event ports (4, 5), latency, free-wheeling and enabled.
+constexpr uint32_t kFirstParameterPort = 9;
+
+uint32_t portOf(const std::string& id)
+{
+    for (uint32_t i = 0; i < (uint32_t)contract::kCount; ++i)
+        if (id == contract::kLayout[i].id)
+            return kFirstParameterPort + i;
+    ADD_FAILURE() << "no parameter " << id;
+    return 0;
+}
+
+bool near(float a, float b) { return std::abs(a - b) <= 1e-4f * std::max(1.0f, std::abs(b)); }
+
+// JUCE's base64, as the plug-in stores its state: "SIZE." then six bits a character, least significant first.
+const std::string kAlphabet = ".ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+";
+
+std::string encodeJuceBase64(const std::string& bytes)
+{
+    std::string text = std::to_string(bytes.size()) + ".";
+    for (size_t bit = 0; bit < bytes.size() * 8; bit += 6)
+    {
+        size_t value = 0;
+        for (size_t b = 0; b < 6 && bit + b < bytes.size() * 8; ++b)
+            value |= (size_t)(((unsigned char)bytes[(bit + b) / 8] >> ((bit + b) % 8)) & 1) << b;
+        text += kAlphabet[value];
+    }
+    return text;
+}
+
+std::string decodeJuceBase64(const std::string& text)
+{
+    const auto dot = text.find('.');
+    if (dot == std::string::npos)
+        return {};
+    std::string bytes((size_t)std::stoul(text.substr(0, dot)), '\0');
+    size_t bit = 0;
+    for (size_t i = dot + 1; i < text.size(); ++i)
+    {
+        const auto value = kAlphabet.find(text[i]);
+        if (value == std::string::npos)
+            continue;
+        for (size_t b = 0; b < 6; ++b, ++bit)
+            if (((value >> b) & 1) != 0 && bit / 8 < bytes.size())
+                bytes[bit / 8] = (char)(bytes[bit / 8] | (1 << (bit % 8)));
+    }
+    return bytes;
+}
+
+struct Event
+{
+    enum Kind
+    {
+        grab,
+        write,
+        release
+    } kind;
+    uint32_t port;
+    float value;
+};
+
+class EditorHost : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_NE(binary.module, nullptr) << dlerror();
+        auto* dspEntry = binary.entry<LV2_Descriptor_Function>("lv2_descriptor");
+        auto* uiEntry = binary.entry<LV2UI_DescriptorFunction>("lv2ui_descriptor");
+        ASSERT_TRUE(dspEntry != nullptr && uiEntry != nullptr);
+        dsp = dspEntry(0);
+        ui = uiEntry(0);
+        ASSERT_TRUE(dsp != nullptr && ui != nullptr);
+
+        const LV2_Options_Option options[] = { { LV2_OPTIONS_INSTANCE, 0, uris(LV2_BUF_SIZE__maxBlockLength),
+                                                 sizeof(blockLength), uris(LV2_ATOM__Int), &blockLength },
+                                               { LV2_OPTIONS_INSTANCE, 0, 0, 0, 0, nullptr } };
+        const LV2_Feature optionsFeature { LV2_OPTIONS__options, const_cast<LV2_Options_Option*>(options) };
+        const LV2_Feature bounded { LV2_BUF_SIZE__boundedBlockLength, nullptr };
+        const LV2_Feature* features[] = { &mapFeature, &optionsFeature, &bounded, nullptr };
+        instance = dsp->instantiate(dsp, 48000.0, lv2Bundle.c_str(), features);
+        ASSERT_NE(instance, nullptr);
+        buffers.connect(*dsp, instance);
+        for (uint32_t i = 0; i < (uint32_t)contract::kCount; ++i)
+        {
+            ports[i] = contract::kLayout[i].defaultValue;
+            dsp->connect_port(instance, kFirstParameterPort + i, &ports[i]);
+        }
+        dsp->activate(instance);
+    }
+
+    void TearDown() override
+    {
+        closeEditor();
+        if (display != nullptr)
+        {
+            XDestroyWindow(display, window);
+            XCloseDisplay(display);
+        }
+        if (instance != nullptr)
+        {
+            dsp->deactivate(instance);
+            dsp->cleanup(instance);
+        }
+    }
+
+    void openEditor()
+    {
+        display = XOpenDisplay(nullptr);
+        ASSERT_NE(display, nullptr) << "no display";
+        window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1000, 1100, 0, 0, 0);
+        XStoreName(display, window, "QX Room editor host");
+        XMapWindow(display, window);
+        XSync(display, False);
+
+        const LV2_Feature parent { LV2_UI__parent, (void*)window };
+        const LV2_Feature access { LV2_INSTANCE_ACCESS_URI, instance };
+        const LV2_Feature touchFeature { LV2_UI__touch, &touch };
+        const LV2_Feature* features[] = { &mapFeature, &parent, &access, &touchFeature, nullptr };
+        LV2UI_Widget widget = nullptr;
+        editor = ui->instantiate(ui, kUri, lv2Bundle.c_str(), &EditorHost::written, this, &widget, features);
+        ASSERT_NE(editor, nullptr);
+        idle = static_cast<const LV2UI_Idle_Interface*>(ui->extension_data(LV2_UI__idleInterface));
+        ASSERT_NE(idle, nullptr);
+        // As hosts do when they open an editor: the value of every control port.
+        for (uint32_t i = 0; i < (uint32_t)contract::kCount; ++i)
+            ui->port_event(editor, kFirstParameterPort + i, sizeof(float), 0, &ports[i]);
+        pump(1000);
+    }
+
+    void closeEditor()
+    {
+        if (editor != nullptr)
+            ui->cleanup(editor);
+        editor = nullptr;
+    }
+
+    void run()
+    {
+        buffers.prepare();
+        dsp->run(instance, 512);
+    }
+
+    // The host's loop: the editor's idle call and one block of audio, every 10 ms.
+    void pump(int milliseconds)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+        while (std::chrono::steady_clock::now() < end)
+        {
+            if (editor != nullptr)
+                idle->idle(editor);
+            run();
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+
+    void xdotool(const std::string& actions)
+    {
+        const auto command = "xdotool mousemove --window " + std::to_string(window) + " " + actions;
+        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    }
+
+    // A host takes what the editor writes as the port's new value.
+    static void written(LV2UI_Controller host, uint32_t port, uint32_t size, uint32_t protocol, const void* buffer)
+    {
+        auto& self = *static_cast<EditorHost*>(host);
+        ASSERT_EQ(protocol, 0u);
+        ASSERT_EQ(size, sizeof(float));
+        ASSERT_GE(port, kFirstParameterPort);
+        ASSERT_LT(port, kFirstParameterPort + (uint32_t)contract::kCount);
+        const auto value = *static_cast<const float*>(buffer);
+        self.events.push_back({ Event::write, port, value });
+        self.ports[port - kFirstParameterPort] = value;
+    }
+
+    static void touched(LV2UI_Feature_Handle host, uint32_t port, bool grabbed)
+    {
+        static_cast<EditorHost*>(host)->events.push_back({ grabbed ? Event::grab : Event::release, port, 0.0f });
+    }
+
+    // A session's state handed to the plug-in, as the plug-in saves it ("VC2!", the length, the parameter
+    // tree's XML), holding only the given values: the others keep theirs.
+    void restore(const std::map<std::string, float>& values)
+    {
+        std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?> <QXRoom>";
+        for (const auto& [id, value] : values)
+            xml += "<PARAM id=\"" + id + "\" value=\"" + std::to_string(value) + "\"/>";
+        xml += "</QXRoom>";
+        std::string blob = "VC2!";
+        for (int shift = 0; shift < 32; shift += 8)
+            blob += (char)((xml.size() >> shift) & 0xff);
+        blob += xml + '\0';
+        struct Saved
+        {
+            LV2_URID key, type;
+            std::string text;
+        } saved { uris((std::string(kUri) + ":StateString").c_str()), uris(LV2_ATOM__String), encodeJuceBase64(blob) };
+        const auto* state = static_cast<const LV2_State_Interface*>(dsp->extension_data(LV2_STATE__interface));
+        ASSERT_NE(state, nullptr);
+        const auto status = state->restore(
+            instance,
+            [](LV2_State_Handle handle, uint32_t key, size_t* size, uint32_t* type, uint32_t* flags) -> const void* {
+                const auto& from = *static_cast<const Saved*>(handle);
+                if (key != from.key)
+                    return nullptr;
+                *size = from.text.size() + 1;
+                *type = from.type;
+                *flags = LV2_STATE_IS_POD | LV2_STATE_IS_PORTABLE;
+                return from.text.c_str();
+            },
+            &saved, 0, nullptr);
+        ASSERT_EQ(status, LV2_STATE_SUCCESS);
+    }
+
+    // The plug-in's own values, by ID, from the state it saves.
+    std::map<std::string, float> pluginValues()
+    {
+        const auto* state = static_cast<const LV2_State_Interface*>(dsp->extension_data(LV2_STATE__interface));
+        if (state == nullptr)
+            return {};
+        struct Saved
+        {
+            LV2_URID key;
+            std::string text;
+        } saved { uris((std::string(kUri) + ":StateString").c_str()), {} };
+        state->save(
+            instance,
+            [](LV2_State_Handle handle, uint32_t key, const void* value, size_t size, uint32_t, uint32_t) {
+                auto& into = *static_cast<Saved*>(handle);
+                if (key == into.key)
+                    into.text.assign(static_cast<const char*>(value), strnlen(static_cast<const char*>(value), size));
+                return LV2_STATE_SUCCESS;
+            },
+            &saved, LV2_STATE_IS_POD, nullptr);
+        std::map<std::string, float> values;
+        const auto xml = decodeJuceBase64(saved.text);
+        const std::regex param("<PARAM id=\"([^\"]+)\" value=\"([^\"]+)\"");
+        for (std::sregex_iterator it(xml.begin(), xml.end(), param), end; it != end; ++it)
+            values[(*it)[1]] = std::stof((*it)[2]);
+        return values;
+    }
+
+    // Each write comes between a grab and a release of its port, and every grab is released.
+    static bool writesInsideGrabs(const std::vector<Event>& list)
+    {
+        bool grabbed = false;
+        for (const auto& e : list)
+        {
+            if ((e.kind == Event::grab) == grabbed)
+                return false;
+            if (e.kind != Event::write)
+                grabbed = !grabbed;
+        }
+        return !grabbed;
+    }
+
+    // Ports the editor grabbed (or wrote), each with its events in order.
+    std::map<uint32_t, std::vector<Event>> eventsByPort() const
+    {
+        std::map<uint32_t, std::vector<Event>> result;
+        for (const auto& e : events)
+            result[e.port].push_back(e);
+        return result;
+    }
+
+    UridMap uris;
+    LV2_URID_Map map = uris.feature();
+    const LV2_Feature mapFeature { LV2_URID__map, &map };
+    LV2UI_Touch touch { this, &EditorHost::touched };
+    int32_t blockLength = 512;
+    Lv2Library binary { lv2Library };
+    const LV2_Descriptor* dsp = nullptr;
+    const LV2UI_Descriptor* ui = nullptr;
+    LV2_Handle instance = nullptr;
+    LV2UI_Handle editor = nullptr;
+    const LV2UI_Idle_Interface* idle = nullptr;
+    Lv2Buffers buffers { uris };
+    float ports[contract::kCount] = {};
+    Display* display = nullptr;
+    Window window = 0;
+    std::vector<Event> events;
+};
+
+} // namespace
+
+// A session reopened: the host restores its port values and the plug-in's state, which agree; opening the
+// editor then writes nothing (Qtractor would otherwise mark the session modified).
+TEST_F(EditorHost, OpeningTheEditorOnARestoredSessionWritesNothing)
+{
+    ports[portOf("size") - kFirstParameterPort] = 120;
+    ports[portOf("mix") - kFirstParameterPort] = 50;
+    restore({ { "size", 120.0f }, { "mix", 50.0f } });
+    pump(200);
+    openEditor();
+    pump(500);
+    EXPECT_TRUE(events.empty()) << events.size() << " calls, the first for port " << events.front().port;
+}
+
+// A state restored before the first block while the ports hold their defaults (a session saved before the
+// plug-in had ports): the ports, unchanged, do not undo it.
+TEST_F(EditorHost, DefaultPortsDoNotUndoAStateRestoredFirst)
+{
+    restore({ { "size", 120.0f }, { "sx", 0.25f } });
+    pump(200);
+    const auto values = pluginValues();
+    EXPECT_TRUE(near(values.at("size"), 120)) << values.at("size");
+    EXPECT_TRUE(near(values.at("sx"), 0.25f)) << values.at("sx");
+}
+
+// The host changes ports without telling the editor (as a host may, later): the plug-in takes each value it
+// can, and the editor does not write the host's own values back to it.
+TEST_F(EditorHost, PortValuesReachThePluginAndAreNotWrittenBack)
+{
+    openEditor();
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    struct Case
+    {
+        const char* id;
+        float set, held;
+    };
+    const Case cases[] = { { "size", 120, 120 },   { "mix", 50, 50 },       { "room", 3, 3 },
+                           { "sx", 0.25f, 0.25f }, { "lowcut", 1e9f, 600 }, { "width", nan, 100 },
+                           { "height", inf, 1.8f } };
+    for (const auto& c : cases)
+        ports[portOf(c.id) - kFirstParameterPort] = c.set;
+    pump(1000);
+    const auto values = pluginValues();
+    for (const auto& c : cases)
+        EXPECT_TRUE(values.count(c.id) && near(values.at(c.id), c.held))
+            << c.id << " set to " << c.set << ": the plug-in holds " << (values.count(c.id) ? values.at(c.id) : nan);
+    EXPECT_TRUE(events.empty()) << events.size() << " calls, the first for port " << events.front().port;
+}
+
+// A state restored in the plug-in while the editor is open: the host is told of each value that changed, and
+// of nothing else.
+TEST_F(EditorHost, AStateRestoredInThePluginIsWrittenToTheHost)
+{
+    openEditor();
+    restore({ { "size", 120.0f }, { "sx", 0.25f }, { "mix", 100.0f } });
+    pump(500);
+    ASSERT_EQ(events.size(), 2u);
+    for (const auto& e : events)
+        EXPECT_EQ(e.kind, Event::write);
+    EXPECT_TRUE(near(ports[portOf("size") - kFirstParameterPort], 120));
+    EXPECT_TRUE(near(ports[portOf("sx") - kFirstParameterPort], 0.25f));
+}
+
+// A factory preset stepped to with the editor's ">" (at 250, 13 in the bar at 100 %): the preset grabs each
+// parameter it sets (twice: it is set again a moment later), each value it changes is written inside a grab,
+// and the host's values then match the plug-in's.
+TEST_F(EditorHost, APresetSteppedInTheEditorIsWrittenInsideTouches)
+{
+    openEditor();
+    xdotool("250 13 click 1");
+    pump(1500);
+    const auto values = pluginValues();
+    size_t written = 0;
+    for (const auto& [port, list] : eventsByPort())
+    {
+        const auto& p = contract::kLayout[port - kFirstParameterPort];
+        EXPECT_TRUE(writesInsideGrabs(list)) << p.id;
+        written += std::any_of(list.begin(), list.end(), [](const Event& e) { return e.kind == Event::write; });
+        EXPECT_TRUE(near(ports[port - kFirstParameterPort], values.at(p.id)))
+            << p.id << ": host " << ports[port - kFirstParameterPort] << ", plug-in " << values.at(p.id);
+    }
+    EXPECT_GE(written, 3u) << "the preset reached the host as " << events.size() << " calls";
+}
+
+// The source dragged in the room picture (the drum kit stands at 382, 305 at 100 %), then the editor closed
+// before the mouse is let go: the lanes the drag grabbed are released.
+TEST_F(EditorHost, ClosingTheEditorMidDragReleasesWhatItGrabbed)
+{
+    openEditor();
+    xdotool("382 305 mousedown 1");
+    pump(300);
+    xdotool("420 330");
+    pump(500);
+    const auto sx = portOf("sx"), sy = portOf("sy");
+    const auto byPort = eventsByPort();
+    ASSERT_TRUE(byPort.count(sx) && byPort.count(sy)) << "the drag reached the host as " << events.size() << " calls";
+    EXPECT_EQ(byPort.at(sx).front().kind, Event::grab);
+    EXPECT_EQ(byPort.at(sx).back().kind, Event::write);
+
+    closeEditor();
+    xdotool("420 330 mouseup 1");
+    for (const auto& [port, list] : eventsByPort())
+        EXPECT_TRUE(writesInsideGrabs(list)) << contract::kLayout[port - kFirstParameterPort].id;
+    EXPECT_TRUE(near(ports[sx - kFirstParameterPort], pluginValues().at("sx")));
+}
+
+int main(int argc, char** argv) { return runLv2Tests(argc, argv); }
