@@ -48,6 +48,7 @@ target_sources(QXRoom PRIVATE
     engine/WidthCrush.cpp
     shared/presets/Presets.cpp
     shared/presets/PresetTable.cpp
+    shared/presets/PresetFiles.cpp
     shared/presets/UserPresets.cpp
     shared/presets/PresetBar.cpp
     shared/presets/ScaledEditor.cpp

@@ -1,7 +1,11 @@
 #include "shared/presets/UserPresets.h"
 
+#include "shared/presets/PresetFiles.h"
+
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <optional>
 
 namespace qx
 {
@@ -25,6 +29,144 @@ juce::String productVersion()
 #else
     return {};
 #endif
+}
+
+// A preset is a page of text; anything much larger is not one, and is not read.
+constexpr size_t kMaxPresetBytes = 64 * 1024;
+
+// Text taken from a file, fit to show in a menu: one line, at most 32 characters.
+juce::String shown(const juce::String& text)
+{
+    juce::String line;
+    for (auto p = text.getCharPointer(); !p.isEmpty() && line.length() < 32; ++p)
+        line += *p < 32 || *p == 127 ? juce::juce_wchar(' ') : *p;
+    return text.length() > 32 ? line + "..." : line;
+}
+
+// The number the whole text is, and nothing else: an optional sign, digits with at most one point among them,
+// an optional exponent; finite.
+std::optional<double> strictNumber(const juce::String& text)
+{
+    auto p = text.getCharPointer();
+    auto digits = [&p] {
+        int n = 0;
+        for (; *p >= '0' && *p <= '9'; ++p)
+            ++n;
+        return n;
+    };
+    if (*p == '+' || *p == '-')
+        ++p;
+    int mantissa = digits();
+    if (*p == '.')
+    {
+        ++p;
+        mantissa += digits();
+    }
+    if (mantissa == 0)
+        return std::nullopt;
+    if (*p == 'e' || *p == 'E')
+    {
+        ++p;
+        if (*p == '+' || *p == '-')
+            ++p;
+        if (digits() == 0)
+            return std::nullopt;
+    }
+    const double value = text.getDoubleValue();
+    if (!p.isEmpty() || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+// The plug-in a preset must belong to, and its parameters' ranges by ID.
+struct Ours
+{
+    explicit Ours(juce::AudioProcessor& processor) : product(processor.getName())
+    {
+        for (auto* p : rangedParameters(processor))
+            ranges.emplace(p->getParameterID(), p->getNormalisableRange());
+    }
+    juce::String product;
+    std::map<juce::String, juce::NormalisableRange<float>> ranges;
+};
+
+// "<!DOCTYPE" in any letter case.
+bool declaresDoctype(const juce::MemoryBlock& bytes)
+{
+    const auto* begin = static_cast<const char*>(bytes.getData());
+    const auto* end = begin + bytes.getSize();
+    static const char mark[] = "<!";
+    for (auto* at = std::search(begin, end, mark, mark + 2); at != end; at = std::search(at + 2, end, mark, mark + 2))
+        if (end - at >= 9 && juce::String(at + 2, 7).equalsIgnoreCase("DOCTYPE"))
+            return true;
+    return false;
+}
+
+// Text as presets are written: UTF-8 with every sequence whole, and no NUL.
+bool isUtf8Text(const juce::MemoryBlock& bytes)
+{
+    const auto* p = static_cast<const unsigned char*>(bytes.getData());
+    const size_t n = bytes.getSize();
+    for (size_t i = 0; i < n; ++i)
+    {
+        const unsigned c = p[i];
+        const int more = c == 0                  ? -1
+                         : c < 0x80              ? 0
+                         : c >= 0xc2 && c < 0xe0 ? 1
+                         : c >= 0xe0 && c < 0xf0 ? 2
+                         : c >= 0xf0 && c < 0xf5 ? 3
+                                                 : -1;
+        if (more < 0 || n - 1 - i < (size_t)more)
+            return false;
+        for (int k = 0; k < more; ++k)
+            if ((p[++i] & 0xc0) != 0x80)
+                return false;
+    }
+    return true;
+}
+
+// Reads a preset's bytes into values by parameter ID; returns why they are not a preset of this plug-in, or
+// empty. The text is parsed from memory, so nothing in it can make the parser open another file; a DOCTYPE
+// (the only place entities are declared) refuses the file, and any entity but XML's own five is an error.
+juce::String readPresetText(const juce::MemoryBlock& bytes, const Ours& ours,
+                            std::vector<std::pair<juce::String, float>>& values)
+{
+    if (bytes.isEmpty())
+        return "the file is empty";
+    if (!isUtf8Text(bytes))
+        return "not a preset file (binary, not text)";
+    const auto text = juce::String::fromUTF8(static_cast<const char*>(bytes.getData()), (int)bytes.getSize());
+    if (declaresDoctype(bytes))
+        return "refused: a preset has no DOCTYPE";
+    juce::XmlDocument document(text);
+    const auto xml = document.getDocumentElement();
+    if (xml == nullptr)
+        return "not a preset file (no XML)";
+    if (document.getLastParseError().isNotEmpty())
+        return "not a preset file (" + shown(document.getLastParseError()) + ")";
+    if (!xml->hasTagName(kRoot))
+        return "not a preset file (root <" + shown(xml->getTagName()) + ">)";
+    // A preset without a product is taken as ours; one of a newer version of ours for the IDs both know.
+    const auto product = xml->getStringAttribute("product", ours.product);
+    if (product != ours.product)
+        return "a preset of " + shown(product);
+
+    for (auto* child : xml->getChildWithTagNameIterator("PARAM"))
+    {
+        const auto id = child->getStringAttribute("id");
+        const auto it = ours.ranges.find(id);
+        if (it == ours.ranges.end())
+            continue; // a parameter of another version
+        const auto given = child->getStringAttribute("value").trim();
+        const auto value = strictNumber(given);
+        const auto& range = it->second;
+        if (!value || *value < range.start - 1e-6 * std::abs(range.start) - 1e-9 ||
+            *value > range.end + 1e-6 * std::abs(range.end) + 1e-9)
+            return "'" + id + "' is '" + shown(given) + "', not a number from " + juce::String(range.start) + " to " +
+                   juce::String(range.end);
+        values.emplace_back(id, (float)*value);
+    }
+    return {};
 }
 } // namespace
 
@@ -61,56 +203,32 @@ juce::String presetNameProblem(const juce::String& name)
     return {};
 }
 
-UserPreset readUserPreset(const juce::File& file, juce::AudioProcessor& processor)
+namespace
+{
+UserPreset readPreset(const juce::File& file, const Ours& ours)
 {
     UserPreset preset;
     preset.file = file;
     preset.name = file.getFileNameWithoutExtension();
-    if (!file.existsAsFile() || !file.hasReadAccess())
-    {
-        preset.problem = "cannot be read";
-        return preset;
-    }
-    const auto xml = juce::XmlDocument::parse(file);
-    if (xml == nullptr)
-    {
-        preset.problem = file.getSize() == 0 ? "the file is empty" : "not a preset file (no XML)";
-        return preset;
-    }
-    if (!xml->hasTagName(kRoot))
-    {
-        preset.problem = "not a preset file (root <" + xml->getTagName() + ">)";
-        return preset;
-    }
-    const auto params = rangedParameters(processor);
-    for (auto* child : xml->getChildWithTagNameIterator("PARAM"))
-    {
-        const auto id = child->getStringAttribute("id");
-        const auto it = std::find_if(params.begin(), params.end(), [&](auto* p) { return p->getParameterID() == id; });
-        if (it == params.end())
-            continue; // a parameter of another version
-        const auto text = child->getStringAttribute("value").trim();
-        const double value = text.getDoubleValue();
-        const auto& range = (*it)->getNormalisableRange();
-        if (!text.containsOnly("0123456789+-.eE") || text.isEmpty() || !std::isfinite(value) ||
-            value < range.start - 1e-6 * std::abs(range.start) - 1e-9 ||
-            value > range.end + 1e-6 * std::abs(range.end) + 1e-9)
-        {
-            preset.problem = "'" + id + "' is '" + text + "', not a number from " + juce::String(range.start) + " to " +
-                             juce::String(range.end);
-            preset.values.clear();
-            return preset;
-        }
-        preset.values.emplace_back(id, (float)value);
-    }
+    const auto read = readSmallFile(file, kMaxPresetBytes);
+    preset.problem = read.problem.isNotEmpty() ? read.problem : readPresetText(read.bytes, ours, preset.values);
+    if (preset.problem.isNotEmpty())
+        preset.values.clear();
     return preset;
+}
+} // namespace
+
+UserPreset readUserPreset(const juce::File& file, juce::AudioProcessor& processor)
+{
+    return readPreset(file, Ours(processor));
 }
 
 std::vector<UserPreset> scanUserPresets(const juce::File& folder, juce::AudioProcessor& processor)
 {
     std::vector<UserPreset> all;
+    const Ours ours(processor);
     for (const auto& file : folder.findChildFiles(juce::File::findFiles, false, "*.xml"))
-        all.push_back(readUserPreset(file, processor));
+        all.push_back(readPreset(file, ours));
     std::sort(all.begin(), all.end(), [](const UserPreset& a, const UserPreset& b) {
         const int c = a.name.compareIgnoreCase(b.name);
         return c != 0 ? c < 0 : a.name < b.name;

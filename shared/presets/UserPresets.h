@@ -27,6 +27,10 @@ juce::File presetFile(const juce::File& folder, const juce::String& name);
 
 // Every "*.xml" in the folder, sorted by name ignoring case; files that cannot be used carry their problem.
 std::vector<UserPreset> scanUserPresets(const juce::File& folder, juce::AudioProcessor& processor);
+// Anyone may have put the file there: only a small regular file is read (never a pipe or a device, never
+// blocking), as UTF-8 text without a DOCTYPE, so it can name no other file and no entity but XML's own five.
+// A preset of another product is refused; one of a newer version of ours gives the values both versions
+// know. Every value must be a plain finite number within its parameter's range.
 UserPreset readUserPreset(const juce::File& file, juce::AudioProcessor& processor);
 
 // Why a name cannot be a preset's (empty, too long, or holding a character a file name cannot); empty if it can.

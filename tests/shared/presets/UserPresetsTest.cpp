@@ -7,7 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <fcntl.h>
+#include <future>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
@@ -126,6 +131,95 @@ TEST_F(UserPresets, BadFilesAreSkippedWithAReason)
     EXPECT_FLOAT_EQ(plainValue(proc, "size"), 120.0f);
     RoomProcessor fresh;
     EXPECT_FLOAT_EQ(plainValue(proc, "mix"), plainValue(fresh, "mix"));
+}
+
+// Files anyone could have put in a shared folder: each is listed with the reason it cannot be used, none is
+// read through (no file it names, no device, no more than a preset's size) and none holds the scan up.
+TEST_F(UserPresets, HostileFilesAreListedWithTheirReason)
+{
+    ASSERT_TRUE(folder.createDirectory());
+    // What an external DTD would pull in, were it followed.
+    folder.getChildFile("payload.dtd").replaceWithText("<!ENTITY sz \"120\">");
+    using Make = std::function<void(const juce::File&)>;
+    auto text = [](juce::String t) -> Make { return [t](const juce::File& f) { f.replaceWithText(t); }; };
+    auto size = [](juce::String value) {
+        return "<QXPreset><PARAM id=\"mix\" value=\"" + value + "\"/><PARAM id=\"size\" value=\"120\"/></QXPreset>";
+    };
+    struct Hostile
+    {
+        juce::String file;
+        Make make;
+        juce::String reason;
+    };
+    std::vector<Hostile> hostile = {
+        { "Entity",
+          text("<!DOCTYPE QXPreset [<!ENTITY sz \"120\">]><QXPreset><PARAM id=\"size\" value=\"&sz;\"/></QXPreset>"),
+          "DOCTYPE" },
+        { "Sneaky",
+          text("<!DOCTYPE QXPreset SYSTEM \"payload.dtd\"><QXPreset><PARAM id=\"size\" value=\"&sz;\"/></QXPreset>"),
+          "DOCTYPE" },
+        { "Undeclared", text("<QXPreset><PARAM id=\"size\" value=\"&sz;\"/></QXPreset>"), "unknown entity" },
+        { "Zero", [](const juce::File& f) { ASSERT_TRUE(juce::File("/dev/zero").createSymbolicLink(f, true)); },
+          "a device" },
+        { "Pipe", [](const juce::File& f) { ASSERT_EQ(mkfifo(f.getFullPathName().toRawUTF8(), 0644), 0); }, "a pipe" },
+        { "Huge",
+          [](const juce::File& f) {
+              juce::FileOutputStream out(f);
+              out << "<QXPreset>" << juce::String::repeatedString(" ", 10 * 1024 * 1024) << "</QXPreset>";
+          },
+          "larger than 64 KB" },
+        { "Binary",
+          [](const juce::File& f) {
+              const unsigned char png[] = { 0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0, 0, 13, 'I', 'H' };
+              f.replaceWithData(png, sizeof png);
+          },
+          "binary" },
+        { "Latin1",
+          [](const juce::File& f) {
+              const char latin1[] = "<QXPreset name=\"caf\xe9\"/>";
+              f.replaceWithData(latin1, sizeof latin1 - 1);
+          },
+          "not text" },
+        { "Empty", text(""), "empty" },
+        { "Other",
+          text("<QXPreset name=\"Other\" product=\"QX Comp\" version=\"1.0.0\"><PARAM id=\"size\" "
+               "value=\"120\"/></QXPreset>"),
+          "a preset of QX Comp" },
+    };
+    for (const char* number : { "1-00", "--", "e", ".", "0x10", "1e999", "5 5", "+-1", "1e", "1.2.3" })
+        hostile.push_back({ juce::String("Number ") + juce::String(hostile.size()), text(size(number)),
+                            juce::String("'mix' is '") + number + "'" });
+    for (const auto& h : hostile)
+        h.make(folder.getChildFile(h.file + ".xml"));
+    // Of a newer version of ours: read for the parameters both know.
+    folder.getChildFile("Newer.xml")
+        .replaceWithText("<QXPreset product=\"QX Room\" version=\"9.0.0\"><PARAM id=\"size\" value=\"120\"/>"
+                         "<PARAM id=\"reverse\" value=\"1\"/></QXPreset>");
+
+    // On a thread of its own, so a scan that blocks fails the test instead of hanging it.
+    RoomProcessor proc;
+    auto scan = std::async(std::launch::async, [&] { return qx::scanUserPresets(folder, proc); });
+    if (scan.wait_for(std::chrono::seconds(10)) != std::future_status::ready)
+    {
+        ADD_FAILURE() << "the scan blocked";
+        // A writer that comes and goes lets a reader waiting on the pipe go on.
+        const int fd = open(folder.getChildFile("Pipe.xml").getFullPathName().toRawUTF8(), O_WRONLY | O_NONBLOCK);
+        close(fd);
+    }
+    const auto all = scan.get();
+    ASSERT_EQ(all.size(), hostile.size() + 1);
+    for (const auto& h : hostile)
+    {
+        const auto it = std::find_if(all.begin(), all.end(), [&](const auto& u) { return u.name == h.file; });
+        ASSERT_NE(it, all.end()) << h.file;
+        EXPECT_TRUE(it->problem.contains(h.reason)) << h.file << ": " << it->problem;
+        EXPECT_TRUE(it->values.empty()) << h.file;
+        EXPECT_FALSE(it->problem.containsChar('\n')) << h.file;
+    }
+    const auto newer = std::find_if(all.begin(), all.end(), [](const auto& u) { return u.name == "Newer"; });
+    ASSERT_NE(newer, all.end());
+    EXPECT_EQ(newer->problem, "");
+    EXPECT_EQ(newer->values, (std::vector<std::pair<juce::String, float>> { { "size", 120.0f } }));
 }
 
 TEST_F(UserPresets, NamesAFileCanHold)
