@@ -73,6 +73,7 @@ juce::PopupMenu PresetBar::presetMenu() const
 {
     const int cur = currentIndex();
     const auto& bank = presetsFor(processor.getName());
+    jassert((int)bank.size() + 1 < kSaveAs);
     juce::PopupMenu menu;
     menu.addItem(1, "Default (as it opens)", true, cur == 0);
     if (!bank.empty())
@@ -131,25 +132,31 @@ void PresetBar::showPresetMenu()
     updatePresetText(); // another instance may have renamed or deleted the chosen one
     presetMenu().showMenuAsync(juce::PopupMenu::Options().withTargetComponent(&presetButton),
                                [safe = juce::Component::SafePointer<PresetBar>(this)](int result) {
-                                   if (safe == nullptr || result <= 0)
-                                       return;
-                                   if (result == kSaveAs)
-                                       safe->askToSave();
-                                   else if (result == kRename)
-                                       safe->askToRename();
-                                   else if (result == kDelete)
-                                       safe->askToDelete();
-                                   else if (result == kShowFolder)
-                                   {
-                                       const auto folder = safe->folder();
-                                       folder.createDirectory();
-                                       folder.startAsProcess();
-                                   }
-                                   else if (result >= kUserItems && result < kUserItems + (int)safe->userPresets.size())
-                                       safe->chooseUserPreset(safe->userPresets[(size_t)(result - kUserItems)]);
-                                   else if (result < kUserItems)
-                                       safe->choosePreset(result - 1);
+                                   if (safe != nullptr)
+                                       safe->menuItemChosen(result);
                                });
+}
+
+void PresetBar::menuItemChosen(int itemID)
+{
+    if (itemID >= kUserItems)
+    {
+        if (const auto k = (size_t)(itemID - kUserItems); k < userPresets.size())
+            chooseUserPreset(userPresets[k]);
+    }
+    else if (itemID == kSaveAs)
+        askToSave();
+    else if (itemID == kRename)
+        askToRename();
+    else if (itemID == kDelete)
+        askToDelete();
+    else if (itemID == kShowFolder)
+    {
+        folder().createDirectory();
+        folder().startAsProcess();
+    }
+    else if (itemID > 0 && itemID < kSaveAs)
+        choosePreset(itemID - 1);
 }
 
 void PresetBar::choosePreset(int index)

@@ -23,10 +23,14 @@ public:
     void choosePreset(int index);
     void chooseUserPreset(const UserPreset& preset);
     void showPresetMenu();
-    // The preset menu as it opens: factory items numbered index + 1, user presets kUserItems + their place in
-    // userPresets, then the user section's commands.
+    // The preset menu as it opens. Its item IDs: "Default" 1 and the factory entries their index + 1, all below
+    // kSaveAs; the user section's four commands; the user presets from kUserItems on, kUserItems + their place in
+    // userPresets, as many as there are.
     juce::PopupMenu presetMenu() const;
-    static constexpr int kUserItems = 1000, kSaveAs = 2001, kRename = 2002, kDelete = 2003, kShowFolder = 2004;
+    static constexpr int kSaveAs = 1 << 20, kRename = kSaveAs + 1, kDelete = kSaveAs + 2, kShowFolder = kSaveAs + 3;
+    static constexpr int kUserItems = kSaveAs + 16;
+    // What the item with that ID does (nothing for 0, a dismissed menu).
+    void menuItemChosen(int itemID);
     // Reads the user folder again (another instance may have saved since).
     void rescanUserPresets();
     std::vector<UserPreset> userPresets;

@@ -227,8 +227,16 @@ std::vector<UserPreset> scanUserPresets(const juce::File& folder, juce::AudioPro
 {
     std::vector<UserPreset> all;
     const Ours ours(processor);
-    for (const auto& file : folder.findChildFiles(juce::File::findFiles, false, "*.xml"))
-        all.push_back(readPreset(file, ours));
+    const bool ignoreCase = !juce::File::areFileNamesCaseSensitive();
+    for (const auto& entry : juce::RangedDirectoryIterator(folder, false, "*", juce::File::findFiles))
+    {
+        // A hidden name is never a preset's: the temporaries of saves under way (or killed) have one.
+        const auto name = entry.getFile().getFileName();
+        if (name.startsWithChar('.'))
+            removeIfAbandoned(entry.getFile(), entry.getModificationTime());
+        else if (name.matchesWildcard("*.xml", ignoreCase))
+            all.push_back(readPreset(entry.getFile(), ours));
+    }
     std::sort(all.begin(), all.end(), [](const UserPreset& a, const UserPreset& b) {
         const int c = a.name.compareIgnoreCase(b.name);
         return c != 0 ? c < 0 : a.name < b.name;
@@ -253,9 +261,9 @@ juce::Result saveUserPreset(const juce::File& folder, const juce::String& name, 
         child->setAttribute("id", p->getParameterID());
         child->setAttribute("value", (double)p->convertFrom0to1(p->getValue()));
     }
-    const auto target = presetFile(folder, name);
-    juce::TemporaryFile temporary(target);
-    if (!xml.writeTo(temporary.getFile()) || !temporary.overwriteTargetFileWithTemporary())
+    removeAbandonedWrites(folder);
+    const auto text = xml.toString();
+    if (!writeWholeFile(presetFile(folder, name), juce::MemoryBlock(text.toRawUTF8(), text.getNumBytesAsUTF8())))
         return juce::Result::fail("The preset could not be written to " + folder.getFullPathName() + ".");
     return juce::Result::ok();
 }
@@ -266,16 +274,22 @@ juce::Result renameUserPreset(const juce::File& folder, const juce::String& from
         return juce::Result::ok();
     if (const auto problem = presetNameProblem(to); problem.isNotEmpty())
         return juce::Result::fail(problem);
-    if (presetFile(folder, to).existsAsFile() && !to.equalsIgnoreCase(from))
-        return juce::Result::fail("A preset named \"" + to + "\" exists already.");
-    if (!presetFile(folder, from).moveFileTo(presetFile(folder, to)))
-        return juce::Result::fail("The preset could not be renamed in " + folder.getFullPathName() + ".");
-    return juce::Result::ok();
+    switch (moveWithoutReplacing(presetFile(folder, from), presetFile(folder, to)))
+    {
+    case Moved::done: return juce::Result::ok();
+    case Moved::targetExists: return juce::Result::fail("A preset named \"" + to + "\" exists already.");
+    case Moved::sourceMissing: return juce::Result::fail("There is no preset named \"" + from + "\" any more.");
+    case Moved::failed: break;
+    }
+    return juce::Result::fail("The preset could not be renamed in " + folder.getFullPathName() + ".");
 }
 
 juce::Result deleteUserPreset(const juce::File& folder, const juce::String& name)
 {
-    if (!presetFile(folder, name).deleteFile())
+    const auto file = presetFile(folder, name);
+    if (!file.existsAsFile())
+        return juce::Result::fail("There is no preset named \"" + name + "\" any more.");
+    if (!file.deleteFile())
         return juce::Result::fail("The preset could not be deleted from " + folder.getFullPathName() + ".");
     return juce::Result::ok();
 }

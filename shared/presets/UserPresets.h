@@ -36,11 +36,14 @@ UserPreset readUserPreset(const juce::File& file, juce::AudioProcessor& processo
 // Why a name cannot be a preset's (empty, too long, or holding a character a file name cannot); empty if it can.
 juce::String presetNameProblem(const juce::String& name);
 
-// Writes the processor's current values as the named preset (a temporary file renamed over any old one, so
-// two instances saving at once leave one whole file). Fails with a message for the user.
+// Writes the processor's current values as the named preset, whole or not at all: a hidden temporary file,
+// flushed, renamed over any old one, so a scan never lists a half-written preset and two instances saving at
+// once leave one whole file. Temporaries a killed save left are removed once old. Fails with a message for the
+// user.
 juce::Result saveUserPreset(const juce::File& folder, const juce::String& name, juce::AudioProcessor& processor);
 
-// Gives a preset another name. Fails with a message for the user.
+// Gives a preset another name, never replacing another preset (a name that differs only in case is another
+// preset where the file system tells case apart). Fails with a message for the user.
 juce::Result renameUserPreset(const juce::File& folder, const juce::String& from, const juce::String& to);
 
 // Removes a preset's file. Fails with a message for the user.

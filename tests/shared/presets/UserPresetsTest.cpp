@@ -2,16 +2,21 @@
 // file can hold, and the bar stepping from the factory presets into the user's.
 #include "shared/presets/UserPresets.h"
 #include "Fixture.h"
+#include "shared/presets/PresetBar.h"
 #include "shared/presets/Presets.h"
 #include "shared/presets/ScaledEditor.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <fcntl.h>
 #include <future>
+#include <map>
+#include <set>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace
@@ -247,6 +252,165 @@ TEST_F(UserPresets, SavingOverAPresetLeavesOneWholeFile)
     ASSERT_EQ(read.problem, "");
     qx::applyUserPreset(a, read);
     EXPECT_FLOAT_EQ(plainValue(a, "size"), 130.0f);
+}
+
+// Another instance scanning while a preset is saved over and over sees the preset whole, or not yet, and
+// never a temporary file.
+TEST_F(UserPresets, ASaveRacingAScanNeverShowsATemporaryName)
+{
+    std::atomic<bool> saving { true };
+    std::thread saver([&] {
+        RoomProcessor proc;
+        for (int k = 0; k < 200; ++k)
+        {
+            setPlain(proc, "size", k % 2 == 0 ? 80.0f : 130.0f);
+            EXPECT_TRUE(qx::saveUserPreset(folder, "Race", proc).wasOk());
+        }
+        saving = false;
+    });
+    RoomProcessor proc;
+    int scans = 0;
+    std::set<std::string> seen;
+    while (saving)
+    {
+        for (const auto& u : qx::scanUserPresets(folder, proc))
+        {
+            seen.insert(u.name.toStdString());
+            EXPECT_EQ(u.problem, "") << u.name;
+        }
+        ++scans;
+    }
+    saver.join();
+    EXPECT_GT(scans, 10);
+    EXPECT_EQ(seen, (std::set<std::string> { "Race" }));
+    EXPECT_EQ(folder.findChildFiles(juce::File::findFiles, false, "*").size(), 1);
+}
+
+// What a save killed between writing and renaming leaves is never listed, and is removed once it is older than
+// any save takes, by the next scan or save.
+TEST_F(UserPresets, TemporariesOfAKilledSaveAreNeverListedAndGoOnceOld)
+{
+    RoomProcessor proc;
+    ASSERT_TRUE(qx::saveUserPreset(folder, "Kept", proc).wasOk());
+    auto leftover = [&](const char* name, int minutesOld) {
+        const auto file = folder.getChildFile(name);
+        file.replaceWithText("<QXPreset><PARAM id=\"size\" value=\"1");
+        file.setLastModificationTime(juce::Time::getCurrentTime() - juce::RelativeTime::minutes(minutesOld));
+        return file;
+    };
+    const auto old = leftover(".Kept.xml.tmp-0badf00d", 60), fresh = leftover(".Kept.xml.tmp-12345678", 1);
+    const auto all = qx::scanUserPresets(folder, proc);
+    ASSERT_EQ(all.size(), 1u);
+    EXPECT_EQ(all[0].name, "Kept");
+    EXPECT_FALSE(old.exists());
+    EXPECT_TRUE(fresh.exists()); // perhaps a save under way in another instance
+
+    const auto another = leftover(".Other.xml.tmp-abcdef01", 30);
+    ASSERT_TRUE(qx::saveUserPreset(folder, "Other", proc).wasOk());
+    EXPECT_FALSE(another.exists());
+    EXPECT_TRUE(fresh.exists());
+    // Names a save would never make are no temporaries of ours, whatever their age.
+    const auto foreign = leftover(".notes.tmp-12345678x", 60);
+    qx::scanUserPresets(folder, proc);
+    EXPECT_TRUE(foreign.exists());
+}
+
+// Renaming and deleting never lose another preset.
+TEST_F(UserPresets, RenamesNeverReplaceAnotherPreset)
+{
+    struct Case
+    {
+        const char* what;
+        Settings before; // preset name -> its size
+        const char *from, *to;
+        const char* refusal; // empty: renamed
+        Settings after;
+    };
+    const Case cases[] = {
+        { "case only, the same file", { { "hall", 80 } }, "hall", "Hall", "", { { "Hall", 80 } } },
+        { "case only, onto another preset",
+          { { "hall", 80 }, { "Hall", 130 } },
+          "hall",
+          "Hall",
+          "\"Hall\" exists already",
+          { { "Hall", 130 }, { "hall", 80 } } },
+        { "onto another preset",
+          { { "hall", 80 }, { "Room", 130 } },
+          "hall",
+          "Room",
+          "\"Room\" exists already",
+          { { "hall", 80 }, { "Room", 130 } } },
+        { "a missing one", { { "Room", 130 } }, "gone", "New", "no preset named \"gone\"", { { "Room", 130 } } },
+        { "to a name no file can hold", { { "hall", 80 } }, "hall", "a/b", "cannot hold", { { "hall", 80 } } },
+        { "to a new name", { { "hall", 80 } }, "hall", "Big Hall", "", { { "Big Hall", 80 } } },
+        { "to its own name", { { "hall", 80 } }, "hall", "hall", "", { { "hall", 80 } } },
+    };
+    RoomProcessor proc;
+    for (const auto& k : cases)
+    {
+        SCOPED_TRACE(k.what);
+        folder.deleteRecursively();
+        for (const auto& [name, size] : k.before)
+        {
+            setPlain(proc, "size", size);
+            ASSERT_TRUE(qx::saveUserPreset(folder, name, proc).wasOk());
+        }
+        const auto result = qx::renameUserPreset(folder, k.from, k.to);
+        EXPECT_EQ(result.wasOk(), juce::String(k.refusal).isEmpty()) << result.getErrorMessage();
+        EXPECT_TRUE(result.getErrorMessage().contains(k.refusal)) << result.getErrorMessage();
+        std::map<std::string, float> expected, found;
+        for (const auto& [name, size] : k.after)
+            expected[name] = size;
+        for (const auto& u : qx::scanUserPresets(folder, proc))
+            for (const auto& [id, value] : u.values)
+                if (id == "size")
+                    found[u.file.getFileNameWithoutExtension().toStdString()] = value;
+        EXPECT_EQ(found, expected);
+        EXPECT_EQ(folder.findChildFiles(juce::File::findFiles, false, "*").size(), (int)expected.size());
+    }
+
+    EXPECT_TRUE(qx::deleteUserPreset(folder, "hall").wasOk());
+    EXPECT_FALSE(qx::presetFile(folder, "hall").exists());
+    const auto again = qx::deleteUserPreset(folder, "hall");
+    EXPECT_TRUE(again.failed());
+    EXPECT_TRUE(again.getErrorMessage().contains("no preset named \"hall\"")) << again.getErrorMessage();
+}
+
+// However many user presets there are, no menu item shares an ID with another or with a command, and each
+// chooses its own preset.
+TEST_F(UserPresets, MenuItemIdsNeverMeet)
+{
+    ASSERT_TRUE(folder.createDirectory());
+    for (int k = 0; k < 1002; ++k)
+        folder.getChildFile("Preset " + juce::String(k).paddedLeft('0', 4) + ".xml").replaceWithText("<QXPreset/>");
+    RoomProcessor proc;
+    qx::PresetBar bar(proc);
+    bar.rescanUserPresets();
+    ASSERT_EQ(bar.userPresets.size(), 1002u);
+
+    std::map<int, juce::String> items;
+    std::function<void(const juce::PopupMenu&)> collect = [&](const juce::PopupMenu& menu) {
+        for (juce::PopupMenu::MenuItemIterator it(menu); it.next();)
+        {
+            const auto& item = it.getItem();
+            if (item.subMenu != nullptr)
+                collect(*item.subMenu);
+            else if (!item.isSeparator)
+            {
+                EXPECT_TRUE(items.emplace(item.itemID, item.text).second)
+                    << item.text << " and " << items[item.itemID] << " share " << item.itemID;
+            }
+        }
+    };
+    collect(bar.presetMenu());
+    EXPECT_EQ(items.size(), 1u + 22u + 1002u + 4u);
+    for (const char* name : { "Preset 0000", "Preset 1001" })
+    {
+        const auto it = std::find_if(items.begin(), items.end(), [&](const auto& item) { return item.second == name; });
+        ASSERT_NE(it, items.end());
+        bar.menuItemChosen(it->first);
+        EXPECT_EQ(qx::presetIndexMap().userPresetOf(&proc), name);
+    }
 }
 
 TEST_F(UserPresets, SteppingRunsThroughFactoryThenUserPresets)
