@@ -7,8 +7,12 @@ namespace
 {
 float dbToGain(float db) { return db <= -100.0f ? 0.0f : std::pow(10.0f, db / 20.0f); }
 
-// Non-finite input would poison every delay line for good; it is heard as silence instead.
-inline float finiteOrZero(float x) { return std::isfinite(x) ? x : 0.0f; }
+// No real signal comes near +60 dBFS (a float mix bus driven 40 dB past full scale is still ten times below it),
+// while a sample far beyond it overflows the room's sums: ten samples at 3e38 left it at +670 dBFS half a
+// second later. Such a sample is a fault upstream; it goes in (and through, dry or bypassed) at this level.
+// Non-finite input would poison every delay line for good and is heard as silence instead.
+constexpr float kInputCeiling = 1000.0f;
+inline float sane(float x) { return std::isfinite(x) ? std::clamp(x, -kInputCeiling, kInputCeiling) : 0.0f; }
 
 // The mono sum the room hears, of at most kMaxRun samples.
 void monoOf(const float* left, const float* right, int n, float* mono)
@@ -77,14 +81,14 @@ void RoomProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuf
     float* left = buffer.getWritePointer(0);
     float* right = numChannels > 1 ? buffer.getWritePointer(1) : nullptr;
     for (int i = 0; i < numSamples; ++i)
-        left[i] = finiteOrZero(left[i]);
+        left[i] = sane(left[i]);
     if (right != nullptr)
     {
         if (getTotalNumInputChannels() <= 1)
             std::copy(left, left + numSamples, right);
         else
             for (int i = 0; i < numSamples; ++i)
-                right[i] = finiteOrZero(right[i]);
+                right[i] = sane(right[i]);
     }
 
     if (idle)

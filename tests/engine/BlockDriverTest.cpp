@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <iostream>
 #include <random>
 
 namespace
@@ -218,6 +219,42 @@ TEST(BlockDriver, TheLoudestFiniteInputLeavesTheRoomFinite)
     for (int ch = 0; ch < 2; ++ch)
         for (int i = 48000; i < 96000; ++i)
             ASSERT_TRUE(std::isfinite(after.getSample(ch, i))) << ch << ", " << i;
+}
+
+// Ten samples beyond any real signal, from +60 dBFS up to the largest float, in noise at an ordinary level: the
+// room never overflows, and half a second later what is left of the burst is no louder than the noise itself
+// (together at most 3 dB above the same noise without the burst).
+TEST(BlockDriver, AbsurdInputLevelsAreOverWithinHalfASecond)
+{
+    constexpr double fs = 48000.0;
+    constexpr int burstAt = 4800, settle = 24000, window = 4800;
+    const float big = std::numeric_limits<float>::max();
+    auto played = [&](float level) {
+        Rig rig(fs);
+        auto x = noise(burstAt + settle + window, 14);
+        for (int i = burstAt; i < burstAt + 10; ++i)
+            for (int ch = 0; ch < 2; ++ch)
+                x.setSample(ch, i, level);
+        rig.render(x);
+        return x;
+    };
+    auto levelDb = [&](const juce::AudioBuffer<float>& out, int ch) {
+        return 20.0f * std::log10(measure::rms(out.getReadPointer(ch, burstAt + settle), window));
+    };
+    const auto calm = played(0.0f);
+    for (const float level : { 1e3f, 1e6f, 1e20f, 3e38f, big, -big })
+    {
+        SCOPED_TRACE(level);
+        const auto out = played(level);
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < out.getNumSamples(); ++i)
+                ASSERT_TRUE(std::isfinite(out.getSample(ch, i))) << ch << ", " << i;
+        for (int ch = 0; ch < 2; ++ch)
+            EXPECT_NEAR(levelDb(out, ch), levelDb(calm, ch), 3.0f) << "channel " << ch;
+        std::cout << "burst of " << level << ": peak " << 20.0f * std::log10(out.getMagnitude(0, burstAt, window))
+                  << " dBFS; half a second later " << levelDb(out, 0) << " and " << levelDb(out, 1)
+                  << " dBFS, without it " << levelDb(calm, 0) << " and " << levelDb(calm, 1) << " dBFS\n";
+    }
 }
 
 TEST(BlockDriver, EveryHostRateAndBlockSizeRendersFiniteBoundedAudio)
