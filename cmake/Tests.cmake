@@ -27,6 +27,11 @@ target_compile_definitions(qx_tests PRIVATE QX_AU_LIBRARY="$<TARGET_FILE:qx_room
 include(GoogleTest)
 gtest_discover_tests(qx_tests DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "QX_TEST_OUT=${CMAKE_BINARY_DIR}/test-output")
 
+# The LV2 manifest script over sample manifests of every platform's form.
+add_test(NAME Lv2ManifestScript
+    COMMAND "${CMAKE_COMMAND}" "-Dscript=${CMAKE_SOURCE_DIR}/cmake/Lv2Manifest.cmake"
+        "-Dwork=${CMAKE_BINARY_DIR}/test-output/lv2-manifest" -P "${CMAKE_SOURCE_DIR}/tests/cmake/Lv2ManifestTest.cmake")
+
 if(NOT QX_SANITIZE)
     include(cmake/HostCheck.cmake)
 endif()
