@@ -243,13 +243,13 @@ public:
     {
         pluginPath = arguments.unquoted().trim();
         host = std::make_unique<Host>();
-        std::thread([this] { readCommands(); }).detach();
+        std::thread(readCommands).detach();
     }
 
     void shutdown() override { host.reset(); }
 
 private:
-    void readCommands()
+    static void readCommands()
     {
         std::string line;
         while (std::getline(std::cin, line))
@@ -257,9 +257,14 @@ private:
             const juce::String text(line);
             if (text.trim() == "quit")
                 break;
-            juce::MessageManager::callAsync([this, text] {
+            juce::MessageManager::callAsync([text] {
+                // A command still queued when the app quits finds the host gone (shutdown() has begun or
+                // ended), or the app itself.
+                auto* app = dynamic_cast<WindowHostApp*>(juce::JUCEApplicationBase::getInstance());
+                if (app == nullptr || app->host == nullptr)
+                    return;
                 // Whole, so a reader never sees the prompt of an answer still being worked out.
-                const auto answer = "> " + host->command(text.trim()) + "\n";
+                const auto answer = "> " + app->host->command(text.trim()) + "\n";
                 std::cout << answer << std::flush;
             });
         }
