@@ -11,7 +11,8 @@ constexpr double kTwoPi = 6.283185307179586;
 constexpr double kCentres[3] = { 125.0, 1000.0, 8000.0 };
 constexpr double kBandCorners[2] = { 250.0, 4000.0 };
 
-double onePole(double hz, double fs) { return 1.0 - std::exp(-kTwoPi * hz / fs); }
+// The coefficient that puts onePole's corner (engine/Run.h) at hz.
+double onePoleCoefficient(double hz, double fs) { return 1.0 - std::exp(-kTwoPi * hz / fs); }
 
 // The power an octave filter with fourth-order edges passes at f.
 double octaveWeight(double centre, double f)
@@ -49,7 +50,7 @@ bool invert(const double m[3][3], double out[3][3])
 void bandCoefficients(double fs, float coef[2]) noexcept
 {
     for (int k = 0; k < 2; ++k)
-        coef[k] = (float)onePole(kBandCorners[k], fs);
+        coef[k] = (float)onePoleCoefficient(kBandCorners[k], fs);
 }
 
 void DampingDesign::prepare(double fs) noexcept

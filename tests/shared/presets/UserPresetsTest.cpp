@@ -112,7 +112,8 @@ TEST_F(UserPresets, BadFilesAreSkippedWithAReason)
     };
     for (const auto& b : bad)
         folder.getChildFile(juce::String(b.file) + ".xml").replaceWithText(b.text);
-    // Unknown IDs are ignored and missing ones take their defaults, as the session loader does.
+    // Unknown IDs are ignored and missing ones take their defaults (a session, unlike a preset, leaves a parameter
+    // it does not name at its current value).
     folder.getChildFile("partial.xml")
         .replaceWithText("<QXPreset><PARAM id=\"size\" value=\"120\"/><PARAM id=\"gone\" value=\"3\"/></QXPreset>");
 
