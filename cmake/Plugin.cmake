@@ -55,8 +55,13 @@ target_sources(QXRoom PRIVATE
     shared/presets/HostWindow.cpp
     shared/look/Look.cpp
     shared/look/Typeface.cpp
+    shared/look/FocusRing.cpp
     shared/editor/Editor.cpp
     shared/editor/EditorControls.cpp
+    shared/editor/Knob.cpp
+    shared/editor/ButtonsAndSelectors.cpp
+    shared/editor/KeyboardFocus.cpp
+    shared/editor/MeterElement.cpp
     shared/editor/EditorLayout.cpp
     shared/editor/EditorPaint.cpp
     shared/editor/EditorTimer.cpp
@@ -67,6 +72,7 @@ target_sources(QXRoom PRIVATE
     room/RoomViewLayout.cpp
     room/RoomViewPaint.cpp
     room/RoomViewMouse.cpp
+    room/RoomViewDescription.cpp
     room/RoomFallbacks.cpp
     room/RoomEditor.cpp)
 

@@ -15,7 +15,7 @@ if(QX_SANITIZE)
     list(FILTER QX_UNIT_TEST_SOURCES EXCLUDE REGEX "RealTimeTest\\.cpp$")
 endif()
 
-add_executable(qx_tests tests/Main.cpp tests/Fixture.cpp ${QX_UNIT_TEST_SOURCES})
+add_executable(qx_tests tests/Main.cpp tests/Fixture.cpp tests/StandInWindow.cpp ${QX_UNIT_TEST_SOURCES})
 # It calls the gliding reads' lane kernels directly (see engine/Lanes.h on this note).
 set_property(SOURCE tests/engine/InputHistoryTest.cpp APPEND PROPERTY COMPILE_OPTIONS -Wno-psabi)
 target_include_directories(qx_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests)

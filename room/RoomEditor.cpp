@@ -6,6 +6,7 @@
 RoomEditor::RoomEditor(RoomProcessor& owner, std::unique_ptr<qx::Editor> roomPanel)
     : juce::AudioProcessorEditor(owner), panel(std::move(roomPanel)), view(owner)
 {
+    setMouseClickGrabsKeyboardFocus(false);
     addAndMakeVisible(*panel);
     addAndMakeVisible(view);
     setSize(panel->getWidth(), panel->getHeight() + kViewHeight);

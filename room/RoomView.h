@@ -1,17 +1,20 @@
 #pragma once
 #include "plugin/Processor.h"
 #include "room/RoomCamera.h"
+#include "shared/editor/FineDrag.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <map>
 
 // The interactive picture of the room: the photograph seen through the fixed camera with the source and
 // microphones standing in it, a top-down plan, the distance handle and a header line. Dragging any of them
-// writes the position parameters inside change gestures.
+// writes the position parameters inside change gestures; with Shift held a drag moves a tenth as far. It takes
+// no keys; screen readers meet it as one picture with a description of what it shows.
 class RoomView : public juce::Component, public juce::Timer
 {
 public:
@@ -62,6 +65,15 @@ public:
     // The header's two texts: the room on the left, the microphones on the right.
     juce::String roomText(const Geo& g) const;
     juce::String micText(const Geo& g) const;
+    // What the picture shows, in words: "Studio, Natural, 7 by 5 m. Source at 3.5, 1.5 m. ..."
+    juce::String description(const Geo& g) const;
+    // Three-dimensional distance from the source to microphone 0 or 1.
+    static float micDistance(const Geo& g, int i)
+    {
+        const auto d = mic(g, i) - source(g);
+        const float dz = g.micZ - g.srcZ;
+        return std::sqrt(d.x * d.x + d.y * d.y + dz * dz);
+    }
 
     // Everything a frame of the view shows follows from these: the parameters, the drag and the size. The
     // timer repaints only when they differ from the frame last asked for, so a still view costs nothing.
@@ -89,6 +101,7 @@ public:
     int32_t dragId = kNothing;
     bool dragInPlan = false;
     juce::Point<float> grab;
+    qx::FineDrag fine; // the mouse as the drag follows it
     int32_t dragCount = 2;
     float dragStartY = 0, dragStartDist = 0, dragMinDist = 0, dragMaxDist = 0, dragDy = 0;
     juce::Point<float> dragSrc, dragDir;
@@ -123,6 +136,7 @@ private:
     void dragObject(juce::Point<float> p);
     void setFraction(const char* id, float fraction);
     void gesture(bool begin);
+    std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
 
     PictureLookup lookup;
     // The photograph stretched into the picture rectangle once per size, so steady painting only copies it.

@@ -11,6 +11,7 @@
 RoomView::RoomView(RoomProcessor& processor, PictureLookup pictures)
     : proc(processor), lookup(pictures ? std::move(pictures) : PictureLookup(&RoomData::getNamedResource))
 {
+    setMouseClickGrabsKeyboardFocus(false);
     startTimer(33);
 }
 

@@ -60,6 +60,7 @@ void RoomView::mouseDown(const juce::MouseEvent& e)
     dragId = hitAt(e.position, dragInPlan);
     if (dragId == kNothing)
         return;
+    fine.start(e.position);
     if (dragId == kHandle)
         beginHandleDrag(e.position);
     else
@@ -126,10 +127,11 @@ void RoomView::mouseDrag(const juce::MouseEvent& e)
 {
     if (dragId == kNothing)
         return;
+    const auto at = fine.follow(e);
     if (dragId == kHandle)
-        dragHandle(e.position);
+        dragHandle(at);
     else
-        dragObject(e.position);
+        dragObject(at);
 }
 
 void RoomView::dragHandle(juce::Point<float> p)

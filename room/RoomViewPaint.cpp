@@ -15,13 +15,6 @@ juce::Font font(float height, bool bold = false)
 }
 
 juce::String fixed(float v, int decimals) { return juce::String(v, decimals); }
-
-// Three-dimensional distance from the source to a microphone.
-float distance(const RoomProcessor::Geo& g, float x, float y)
-{
-    const float dx = x - g.srcX, dy = y - g.srcY, dz = g.micZ - g.srcZ;
-    return std::sqrt(dx * dx + dy * dy + dz * dz);
-}
 } // namespace
 
 void RoomView::loadRoom()
@@ -324,9 +317,9 @@ juce::String RoomView::roomText(const Geo& g) const
 juce::String RoomView::micText(const Geo& g) const
 {
     const bool spaced = g.micMode == 0;
-    auto text = juce::String(spaced ? "L " : "MIC ") + fixed(distance(g, g.mic1X, g.mic1Y), 1) + " m";
+    auto text = juce::String(spaced ? "L " : "MIC ") + fixed(micDistance(g, 0), 1) + " m";
     if (spaced)
-        text << "   R " << fixed(distance(g, g.mic2X, g.mic2Y), 1) << " m";
+        text << "   R " << fixed(micDistance(g, 1), 1) << " m";
     return text + "   H " + fixed(g.micZ, 1) + " m";
 }
 

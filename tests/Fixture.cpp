@@ -92,11 +92,11 @@ void GestureLog::parameterGestureChanged(int index, bool starting)
     events.push_back((starting ? "[" : "]") + idOf(proc, index));
 }
 
-juce::MouseEvent mouseAt(juce::Component& c, juce::Point<float> at)
+juce::MouseEvent mouseAt(juce::Component& c, juce::Point<float> at, juce::ModifierKeys mods)
 {
     auto source = juce::Desktop::getInstance().getMainMouseSource();
     const auto now = juce::Time::getCurrentTime();
-    return juce::MouseEvent(source, at, {}, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, &c, &c, now, at, now, 1, false);
+    return juce::MouseEvent(source, at, mods, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, &c, &c, now, at, now, 1, false);
 }
 
 std::vector<float> pinkNoise(int samples, unsigned seed, float rmsDb)

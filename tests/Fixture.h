@@ -51,8 +51,8 @@ struct GestureLog : juce::AudioProcessorParameter::Listener
     RoomProcessor& proc;
 };
 
-// A mouse event at a point in a component's own coordinates.
-juce::MouseEvent mouseAt(juce::Component& c, juce::Point<float> at);
+// A mouse event at a point in a component's own coordinates, with modifier keys held.
+juce::MouseEvent mouseAt(juce::Component& c, juce::Point<float> at, juce::ModifierKeys mods = {});
 
 // Pink noise (-3 dB per octave), scaled to the given RMS level in dBFS.
 std::vector<float> pinkNoise(int samples, unsigned seed, float rmsDb);

@@ -17,6 +17,7 @@ Editor::Editor(juce::AudioProcessor& owner, juce::AudioProcessorValueTreeState& 
       meterText(std::move(text)), meterFullScale(fullScale), tree(parameterTree)
 {
     setLookAndFeel(&look);
+    setMouseClickGrabsKeyboardFocus(false);
     logo = juce::ImageCache::getFromMemory(BinaryData::logo_png, BinaryData::logo_pngSize);
 
     int counted = 0;
@@ -75,6 +76,9 @@ Editor::Editor(juce::AudioProcessor& owner, juce::AudioProcessorValueTreeState& 
     }
     if (column > 0)
         rowY += rowHeight;
+    orderForKeyboard();
+    meterElement.setTitle(meterCaption + " level");
+    addAndMakeVisible(meterElement);
 
     if (std::getenv("QX_NEON") != nullptr)
     {
@@ -89,6 +93,47 @@ Editor::~Editor()
 {
     stopTimer();
     setLookAndFeel(nullptr);
+}
+
+std::vector<juce::Component*> Editor::partsOf(const Control& c)
+{
+    std::vector<juce::Component*> parts;
+    for (juce::Component* part :
+         { (juce::Component*)c.knob.get(), (juce::Component*)c.combo.get(), (juce::Component*)c.button.get() })
+        if (part != nullptr)
+            parts.push_back(part);
+    return parts;
+}
+
+// Tab goes through the cells as a reader reads them, row by row, each knob before its switch, then to the bypass.
+void Editor::orderForKeyboard()
+{
+    int order = 0;
+    for (auto* c : controls)
+        for (auto* part : partsOf(*c))
+            part->setExplicitFocusOrder(++order);
+    if (bypassButton != nullptr)
+        bypassButton->setExplicitFocusOrder(++order);
+}
+
+void Editor::setHelp(const juce::String& paramID, const juce::String& text)
+{
+    for (auto* c : controls)
+    {
+        if (c->paramID == paramID)
+        {
+            for (juce::SettableTooltipClient* part :
+                 { (juce::SettableTooltipClient*)c->knob.get(), (juce::SettableTooltipClient*)c->combo.get() })
+                if (part != nullptr)
+                    part->setTooltip(text);
+            if (c->button != nullptr && !c->hasLinkButton)
+                c->button->setTooltip(text);
+        }
+        if (c->hasLinkButton && c->linkParam->getParameterID() == paramID)
+            c->button->setTooltip(text);
+    }
+    if (bypassButton != nullptr && paramID == bypassID)
+        bypassButton->setTooltip(text);
 }
 
 Editor::Control* Editor::controlFor(const juce::String& paramID) const
@@ -157,5 +202,9 @@ void Editor::addParameterItem(juce::String item, int column, int rowY, int& rowH
     c->label.setFont(juce::Font(juce::FontOptions(13.0f)));
     addAndMakeVisible(c->label);
     makeControl(*c, prefix, linkID);
+    // Screen readers name each control by its label; a switch by its own parameter's name.
+    for (auto* part : partsOf(*c))
+        if (part->getTitle().isEmpty())
+            part->setTitle(c->label.getText());
 }
 } // namespace qx

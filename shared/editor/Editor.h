@@ -1,4 +1,7 @@
 #pragma once
+#include "shared/editor/ButtonsAndSelectors.h"
+#include "shared/editor/Knob.h"
+#include "shared/editor/MeterElement.h"
 #include "shared/look/Look.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -135,6 +138,13 @@ public:
     // The first control showing a parameter, or null.
     Control* controlFor(const juce::String& paramID) const;
 
+    // One line saying what a parameter's control does: its tooltip, and what screen readers give as help. A
+    // link ID reaches its switch, the bypass ID the bypass button.
+    void setHelp(const juce::String& paramID, const juce::String& text);
+
+    // The main meter's readout: "-12.0 dB".
+    juce::String meterReadout() const;
+
     std::function<void(juce::Graphics&, juce::Rectangle<int>)> backdrop;
     juce::Image backdropCache;
     Look look;
@@ -179,6 +189,7 @@ public:
     juce::RectangleList<int> timerRepaints;
     juce::Rectangle<int> meterBounds;
     bool meterHidden = false;
+    MeterElement meterElement { [this] { return meterReadout(); } };
     std::vector<Meter> meters;
     std::vector<KnobMeter> knobMeters;
     std::vector<EnableWhen> enableWhen;
@@ -199,6 +210,7 @@ public:
 
 private:
     juce::AudioProcessorValueTreeState& tree;
+    juce::String bypassID;
 
     void addParameterItem(juce::String item, int column, int rowY, int& rowHeight);
     void makeControl(Control& c, const juce::String& prefix, const juce::String& linkID);
@@ -208,6 +220,9 @@ private:
     void updateLinkedSwitch(Control& c);
     void makeBypassButton(const juce::String& paramID);
     void makeResetButton(Control& c, const juce::String& text, const juce::StringArray& ids);
+    void orderForKeyboard();
+    // A control's knob, selector and button, those it has.
+    static std::vector<juce::Component*> partsOf(const Control& c);
     void applyEnable(const EnableWhen& rule, bool enabled);
 
     void paintHeader(juce::Graphics&, int L, int h);

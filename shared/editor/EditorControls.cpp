@@ -9,6 +9,16 @@ void toggleAsGesture(juce::ParameterAttachment& attachment, const juce::RangedAu
     attachment.setValueAsCompleteGesture(p.getValue() > 0.5f ? 0.0f : 1.0f);
 }
 
+// A button that stands for its parameter's value, which screen readers hear ("Omni", "Bypass") under the
+// parameter's name, whatever its face shows.
+std::unique_ptr<PushButton> valueButton(juce::RangedAudioParameter& p, const juce::String& componentName = {})
+{
+    auto button = std::make_unique<PushButton>(componentName);
+    button->spokenValue = [&p] { return p.getCurrentValueAsText(); };
+    button->setTitle(p.getName(64));
+    return button;
+}
+
 void setTextIfChanged(juce::Button& b, const juce::String& text)
 {
     if (b.getButtonText() != text)
@@ -42,7 +52,7 @@ void Editor::makeControl(Control& c, const juce::String& prefix, const juce::Str
     const int count = choice->choices.size();
     if (prefix == "=" || !(count == 2 || (prefix == "~" && count == 3)))
     {
-        c.combo = std::make_unique<juce::ComboBox>();
+        c.combo = std::make_unique<Selector>();
         c.combo->addItemList(choice->choices, 1);
         c.comboAttachment = std::make_unique<juce::ComboBoxParameterAttachment>(*choice, *c.combo, tree.undoManager);
         addAndMakeVisible(*c.combo);
@@ -53,8 +63,10 @@ void Editor::makeControl(Control& c, const juce::String& prefix, const juce::Str
 
 void Editor::makeKnob(Control& c, juce::RangedAudioParameter& p, bool tall)
 {
-    c.knob = std::make_unique<juce::Slider>(
-        tall ? juce::Slider::LinearVertical : juce::Slider::RotaryHorizontalVerticalDrag, juce::Slider::TextBoxBelow);
+    auto made = std::make_unique<Knob>(tall ? juce::Slider::LinearVertical : juce::Slider::RotaryHorizontalVerticalDrag,
+                                       juce::Slider::TextBoxBelow);
+    made->unit = p.getLabel();
+    c.knob = std::move(made);
     // Added first, so the text box below is made by the panel's look, with its colours.
     addAndMakeVisible(*c.knob);
     if (tall)
@@ -65,6 +77,8 @@ void Editor::makeKnob(Control& c, juce::RangedAudioParameter& p, bool tall)
     }
     c.knob->setTextBoxStyle(juce::Slider::TextBoxBelow, false, 76, 18);
     c.knobAttachment = std::make_unique<juce::SliderParameterAttachment>(p, *c.knob, tree.undoManager);
+    // Ctrl/Cmd+click resets too, as a double-click does.
+    c.knob->setDoubleClickReturnValue(true, c.knob->getDoubleClickReturnValue(), juce::ModifierKeys::commandModifier);
 
     // Typed text that does not start as a number leaves the knob where it is ("abc" would otherwise read as 0
     // and jump to the minimum); "2.5 m" and "80Hz" still read as numbers.
@@ -79,7 +93,7 @@ void Editor::makeKnob(Control& c, juce::RangedAudioParameter& p, bool tall)
 
 void Editor::makeChoiceButton(Control& c, juce::AudioParameterChoice& p, bool litOnFirst)
 {
-    c.button = std::make_unique<juce::TextButton>();
+    c.button = valueButton(p);
     auto* button = c.button.get();
     const bool hasOff = p.choices.contains("Off");
     const int count = p.choices.size();
@@ -116,7 +130,7 @@ void Editor::makeChoiceButton(Control& c, juce::AudioParameterChoice& p, bool li
 
 void Editor::makeLinkButton(Control& c, juce::RangedAudioParameter& link)
 {
-    c.button = std::make_unique<juce::TextButton>();
+    c.button = valueButton(link);
     c.hasLinkButton = true;
     c.linkParam = &link;
     c.knob->setTextBoxStyle(juce::Slider::NoTextBox, false, 0, 0);
@@ -157,7 +171,8 @@ void Editor::makeBypassButton(const juce::String& paramID)
     if (param == nullptr)
         return;
     bypassAttachment.reset();
-    bypassButton = std::make_unique<juce::TextButton>("BYPASS");
+    bypassID = paramID;
+    bypassButton = valueButton(*param, "BYPASS");
     bypassButton->setButtonText("BYPASS");
     bypassButton->getProperties().set("qxFlat", true);
     bypassButton->getProperties().set("qxPower", true);
@@ -174,7 +189,7 @@ void Editor::makeBypassButton(const juce::String& paramID)
 
 void Editor::makeResetButton(Control& c, const juce::String& text, const juce::StringArray& ids)
 {
-    c.button = std::make_unique<juce::TextButton>(text);
+    c.button = std::make_unique<PushButton>(text);
     c.button->setButtonText(text);
     auto& parameters = tree;
     c.button->onClick = [&parameters, ids] {

@@ -25,6 +25,8 @@ void Editor::resized()
         const int slot = std::min(W, 70);
         meterBounds = { L + W - slot + 24, T + 18, std::max(0, slot - 48), std::max(0, H - 44) };
     }
+    meterElement.setBounds(meterArea());
+    meterElement.setVisible(!meterHidden);
     if (bypassButton != nullptr)
         bypassButton->setBounds(columns * 104 + 84, 11, 98, 24);
 

@@ -201,14 +201,10 @@ void Editor::paintMainMeter(juce::Graphics& g)
             }
     }
 
-    // A rising bar reads as the level it shows (its value less full scale); a hanging one as a reduction.
-    juce::String readout, caption = meterCaption;
-    if (meterFromBottom)
-        readout = meterValue <= 0.0f ? juce::String("-inf dB") : juce::String(meterValue - meterFullScale, 1) + " dB";
-    else
-        readout = juce::String(-meterValue, 1) + " dB";
+    const auto readout = meterReadout();
+    juce::String caption = meterCaption, unused;
     if (meterText)
-        splitReadout(meterText(), readout, caption);
+        splitReadout(meterText(), unused, caption);
     g.setColour(colour(kCream));
     g.setFont(font(12.0f));
     const float textWidth = std::max(b.getWidth(), -48.0f) + 48;
@@ -216,6 +212,19 @@ void Editor::paintMainMeter(juce::Graphics& g)
                juce::Justification::centred);
     g.drawText(readout, juce::Rectangle<float>(b.getX() - 24, b.getY() - 18, textWidth, 16),
                juce::Justification::centred);
+}
+
+juce::String Editor::meterReadout() const
+{
+    // A rising bar reads as the level it shows (its value less full scale); a hanging one as a reduction.
+    juce::String readout, caption;
+    if (meterFromBottom)
+        readout = meterValue <= 0.0f ? juce::String("-inf dB") : juce::String(meterValue - meterFullScale, 1) + " dB";
+    else
+        readout = juce::String(-meterValue, 1) + " dB";
+    if (meterText)
+        splitReadout(meterText(), readout, caption);
+    return readout;
 }
 
 void Editor::paintMeter(juce::Graphics& g, const Meter& m)
@@ -278,7 +287,7 @@ void Editor::paintOverChildren(juce::Graphics& g)
 {
     if (customBody)
         return;
-    struct Knob
+    struct Dial
     {
         juce::Point<float> centre;
         float radius, start, span, p;
@@ -288,7 +297,7 @@ void Editor::paintOverChildren(juce::Graphics& g)
         const auto layout = look.getSliderLayout(k).sliderBounds.toFloat();
         const float a = std::max(layout.getWidth() - 12, 0.0f), b = std::max(layout.getHeight() - 12, 0.0f);
         const auto rotary = k.getRotaryParameters();
-        return Knob { { (float)k.getX() + layout.getX() + 6 + a / 2, (float)k.getY() + layout.getY() + 6 + b / 2 },
+        return Dial { { (float)k.getX() + layout.getX() + 6 + a / 2, (float)k.getY() + layout.getY() + 6 + b / 2 },
                       std::min(a, b) / 2,
                       rotary.startAngleRadians,
                       rotary.endAngleRadians - rotary.startAngleRadians,

@@ -1,4 +1,5 @@
 #include "shared/look/Look.h"
+#include "shared/look/FocusRing.h"
 #include "shared/look/Typeface.h"
 
 namespace qx
@@ -217,4 +218,6 @@ void Look::drawRotarySlider(juce::Graphics& g, int x, int y, int width, int heig
     g.setColour(colour(kCream));
     g.fillPath(pointer, turn);
 }
+
+std::unique_ptr<juce::FocusOutline> Look::createFocusOutlineForComponent(juce::Component& c) { return focusRingFor(c); }
 } // namespace qx

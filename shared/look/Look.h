@@ -5,8 +5,8 @@
 
 namespace qx
 {
-// The parameter panel's look: colour scheme, typeface, buttons (standard, flat and power variants), selectors
-// and knobs.
+// The parameter panel's look: colour scheme, typeface, buttons (standard, flat and power variants), selectors,
+// knobs and the focus ring.
 class Look : public juce::LookAndFeel_V4
 {
 public:
@@ -22,5 +22,6 @@ public:
     void positionComboBoxText(juce::ComboBox&, juce::Label&) override;
     void drawRotarySlider(juce::Graphics&, int x, int y, int width, int height, float position, float startAngle,
                           float endAngle, juce::Slider&) override;
+    std::unique_ptr<juce::FocusOutline> createFocusOutlineForComponent(juce::Component&) override;
 };
 } // namespace qx

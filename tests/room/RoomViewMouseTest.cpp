@@ -1,5 +1,6 @@
 // Dragging in the room view, through real mouse events: which parameters move, to where, inside which gestures.
 #include "Fixture.h"
+#include "StandInWindow.h"
 #include "room/RoomView.h"
 
 #include <gtest/gtest.h>
@@ -21,12 +22,12 @@ struct DragRig
             rig.set(id, v);
         log.events.clear();
     }
-    void drag(juce::Point<float> from, std::initializer_list<juce::Point<float>> path)
+    void drag(juce::Point<float> from, std::initializer_list<juce::Point<float>> path, juce::ModifierKeys mods = {})
     {
-        view->mouseDown(mouseAt(*view, from));
+        view->mouseDown(mouseAt(*view, from, mods));
         for (const auto& p : path)
-            view->mouseDrag(mouseAt(*view, p));
-        view->mouseUp(mouseAt(*view, path.size() > 0 ? *(path.end() - 1) : from));
+            view->mouseDrag(mouseAt(*view, p, mods));
+        view->mouseUp(mouseAt(*view, path.size() > 0 ? *(path.end() - 1) : from, mods));
     }
     // The gestures and values seen, with repeated value changes folded into one.
     Events folded() const
@@ -235,4 +236,106 @@ TEST(RoomViewDrag, TimerSwapsThePhotographWhenTheRoomChanges)
     d.view->timerCallback();
     EXPECT_EQ(d.view->roomKey, "1-2");
     EXPECT_NE(d.view->roomImage.getPixelData(), studio.getPixelData());
+}
+
+TEST(RoomViewDrag, ShiftMovesATenthAsFar)
+{
+    // A Shift+drag over a distance ends where a plain drag over a tenth of it does, and short of a plain drag
+    // over all of it: in the plan, in the photograph and on the distance handle.
+    using Start = juce::Point<float> (*)(DragRig&);
+    struct Case
+    {
+        const char* what;
+        Start start;
+        juce::Point<float> move;
+        std::vector<const char*> ids; // the parameters the drag moves
+    };
+    const Case cases[] = {
+        { "source in the plan",
+          [](DragRig& d) {
+              const auto g = d.rig->geo();
+              return d.view->plan(g, d.view->cam(g)).at({ g.srcX, g.srcY });
+          },
+          { 40, 30 },
+          { "sx", "sy" } },
+        { "microphone in the photograph",
+          [](DragRig& d) {
+              const auto g = d.rig->geo();
+              return d.view->cam(g).project({ g.mic2X, g.mic2Y }) - juce::Point<float>(0, 30);
+          },
+          { -60, -40 },
+          { "m2x", "m2y" } },
+        { "distance handle",
+          [](DragRig& d) {
+              const auto g = d.rig->geo();
+              return d.view->plan(g, d.view->cam(g)).handle.getCentre();
+          },
+          { 0, -45 },
+          { "m1x", "m1y", "m2x", "m2y" } },
+    };
+    for (const auto& k : cases)
+    {
+        SCOPED_TRACE(k.what);
+        auto after = [&](juce::Point<float> move, juce::ModifierKeys mods) {
+            DragRig d;
+            const auto from = k.start(d);
+            // In steps, as a mouse moves: a fine drag follows the path, not only where it ends.
+            d.drag(from, { from + move * 0.25f, from + move * 0.5f, from + move }, mods);
+            std::vector<float> values;
+            for (const char* id : k.ids)
+                values.push_back(d.rig.get(id));
+            return values;
+        };
+        const auto fine = after(k.move, juce::ModifierKeys::shiftModifier);
+        const auto tenth = after(k.move * 0.1f, {});
+        const auto full = after(k.move, {});
+        for (size_t i = 0; i < k.ids.size(); ++i)
+        {
+            SCOPED_TRACE(k.ids[i]);
+            EXPECT_NEAR(fine[i], tenth[i], 0.0011f); // within a step of the parameter
+        }
+        EXPECT_NE(fine, full);
+    }
+}
+
+TEST(RoomViewAccessibility, OnePictureDescribedAsItStandsAfterADrag)
+{
+    struct Case
+    {
+        const char* mics;
+        const char* expected;
+    };
+    const Case cases[] = {
+        { "Spaced Pair", "Studio, Natural, 7 by 5 m. Source at 2, 2.5 m. Microphone L at 2.2, 3.9 m, 1.7 m from it; "
+                         "R at 4.8, 3.9 m, 3.3 m; 1.8 m high." },
+        { "XY Pair", "Studio, Natural, 7 by 5 m. Source at 2, 2.5 m. XY pair at 2.2, 3.9 m, 1.7 m from it; 1.8 m "
+                     "high." },
+        { "Mono", "Studio, Natural, 7 by 5 m. Source at 2, 2.5 m. Microphone at 2.2, 3.9 m, 1.7 m from it; 1.8 m "
+                  "high." },
+    };
+    for (const auto& k : cases)
+    {
+        SCOPED_TRACE(k.mics);
+        DragRig d;
+        d.rig.setChoice("mics", k.mics);
+        StandInWindow window(*d.view);
+        auto* h = d.view->getAccessibilityHandler();
+        ASSERT_NE(h, nullptr);
+        EXPECT_EQ(h->getRole(), juce::AccessibilityRole::image);
+        EXPECT_EQ(h->getTitle(), "Room picture");
+        EXPECT_TRUE(h->getHelp().isNotEmpty());
+        EXPECT_TRUE(h->getDescription().contains("Source at 3.5, 1.5 m."));
+
+        // The source dragged in the plan to (2, 2.5) m: the description follows at once.
+        const auto g = d.rig->geo();
+        const auto pl = d.view->plan(g, d.view->cam(g));
+        d.drag(pl.at({ g.srcX, g.srcY }), { pl.at({ 2.0f, 2.5f }) });
+        EXPECT_EQ(h->getDescription(), k.expected);
+    }
+    // A room's own name and size, and a surface.
+    DragRig d;
+    d.rig.setChoice("room", "Booth");
+    d.rig.setChoice("surface", "Live");
+    d.rig.set("size", 76);
+    EXPECT_TRUE(d.view->description(d.rig->geo()).startsWith("Booth, Live, 2.7 by "));
 }
