@@ -28,6 +28,9 @@ PresetBar::PresetBar(juce::AudioProcessor& owner) : processor(owner)
     presetButton.setTooltip("Presets");
     prevButton.setTooltip("Previous preset");
     nextButton.setTooltip("Next preset");
+    // Screen readers name the buttons by what they do, not by "<" and ">".
+    for (auto* b : { &presetButton, &prevButton, &nextButton })
+        b->setTitle(b->getTooltip());
     presetButton.onClick = [this] { showPresetMenu(); };
     prevButton.onClick = [this] { stepPreset(-1); };
     nextButton.onClick = [this] { stepPreset(+1); };

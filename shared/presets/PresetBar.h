@@ -1,6 +1,7 @@
 #pragma once
 // The preset part of the editor's bar: "<", the preset button and ">" over the factory and user presets of
 // one processor, the preset menu, and the save, rename and delete dialogs.
+#include "shared/editor/ButtonsAndSelectors.h"
 #include "shared/presets/UserPresets.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -41,7 +42,7 @@ public:
 
     void resized() override;
 
-    juce::TextButton presetButton, prevButton, nextButton;
+    PushButton presetButton, prevButton, nextButton;
 
 private:
     juce::AudioProcessor& processor;

@@ -32,10 +32,17 @@ float ScaledEditor::scaleThatFits(float remembered, int contentHeight, int usabl
 ScaledEditor::ScaledEditor(juce::AudioProcessor& owner, juce::AudioProcessorEditor* editor)
     : juce::AudioProcessorEditor(owner), presets(owner), content(editor)
 {
+    setWantsKeyboardFocus(true);
+    setMouseClickGrabsKeyboardFocus(false);
+    setFocusContainerType(FocusContainerType::keyboardFocusContainer);
+    addMouseListener(&keysHome, true);
     addAndMakeVisible(*content);
 
     colourBarButton(scaleButton, 0xb2);
     scaleButton.setTooltip("Window size");
+    scaleButton.setTitle(scaleButton.getTooltip());
+    scaleButton.setLookAndFeel(&barLook);
+    presets.setLookAndFeel(&barLook);
     scaleButton.onClick = [this] { cycleScale(); };
     addAndMakeVisible(scaleButton);
     addAndMakeVisible(presets);
@@ -49,7 +56,27 @@ ScaledEditor::ScaledEditor(juce::AudioProcessor& owner, juce::AudioProcessorEdit
     startTimer(500);
 }
 
-ScaledEditor::~ScaledEditor() { stopTimer(); }
+ScaledEditor::~ScaledEditor()
+{
+    stopTimer();
+    removeMouseListener(&keysHome);
+    scaleButton.setLookAndFeel(nullptr);
+    presets.setLookAndFeel(nullptr);
+}
+
+std::unique_ptr<juce::ComponentTraverser> ScaledEditor::createKeyboardFocusTraverser()
+{
+    return std::make_unique<ReadingOrder>(
+        std::vector<juce::Component*> { &presets.prevButton, &presets.presetButton, &presets.nextButton, &scaleButton },
+        *content);
+}
+
+void ScaledEditor::focusGainedWithDirection(FocusChangeType cause, FocusChangeDirection direction)
+{
+    // Tabbed into from outside (a host's own controls): on to the first control, or the last going backwards.
+    if (cause == focusChangedByTabKey)
+        moveKeyboardFocusToSibling(direction != FocusChangeDirection::backward);
+}
 
 void ScaledEditor::apply()
 {

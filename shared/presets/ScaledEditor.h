@@ -1,6 +1,8 @@
 #pragma once
 // The editor the host receives: the plug-in's own editor shown at 100, 85 or 75 %, under a bar with the
 // presets (PresetBar) and the window size.
+#include "shared/editor/KeyboardFocus.h"
+#include "shared/look/FocusRing.h"
 #include "shared/presets/HostWindow.h"
 #include "shared/presets/PresetBar.h"
 
@@ -39,10 +41,15 @@ public:
     void paint(juce::Graphics&) override;
     void resized() override;
     void childBoundsChanged(juce::Component* child) override;
+    // Tab goes round the bar, then the content's controls; the shell itself is where the keys rest after a click.
+    std::unique_ptr<juce::ComponentTraverser> createKeyboardFocusTraverser() override;
+    void focusGainedWithDirection(FocusChangeType, FocusChangeDirection) override;
 
+    // The bar keeps the library's drawing, with the family's focus ring.
+    LibraryLookWithRing barLook;
     PresetBar presets;
     std::unique_ptr<juce::AudioProcessorEditor> content;
-    juce::TextButton scaleButton;
+    PushButton scaleButton;
     float scale = 1.0f;
     // What the host actually gave: the content drawn at `shown`, centred under a bar of its width.
     float shown = 1.0f;
@@ -55,6 +62,8 @@ public:
     bool applying = false;
     // Shows the buttons' tooltips in hosts that have no tooltip window of their own.
     juce::TooltipWindow tooltips { this };
+    MouseTakesKeysHome keysHome { *this };
+    // After keysHome: the JUCE focus rests on the shell, the window's keys go back to the host.
     HostKeyboard hostKeyboard { *this };
 
 private:
