@@ -16,7 +16,8 @@ TEST(Damping, EveryLineStaysUnderItsCeiling)
     constexpr double kTwoPi = 6.283185307179586;
     double worst = 0.0, closest = 1.0;
     std::string worstAt;
-    for (const double fs : { 1000.0, 8000.0, 11025.0, 22050.0, 44100.0, 48000.0, 96000.0, 192000.0, 384000.0, 768000.0 })
+    for (const double fs :
+         { 1000.0, 8000.0, 11025.0, 22050.0, 44100.0, 48000.0, 96000.0, 192000.0, 384000.0, 768000.0 })
     {
         Tail tail;
         tail.prepare(fs);
@@ -37,7 +38,8 @@ TEST(Damping, EveryLineStaysUnderItsCeiling)
             for (int surface = 0; surface < 3; ++surface)
                 for (const float size : { 75.0f, 100.0f, 135.0f })
                 {
-                    const auto g = geometryAt({ { "room", (float)room }, { "surface", (float)surface }, { "size", size } });
+                    const auto g = geometryAt(
+                        { { "room", (float)room }, { "surface", (float)surface }, { "size", size } });
                     tail.structure(g, fs, true);
                     tail.decayGains(g, fs);
                     for (int j = 0; j < Tail::kLines; ++j)
