@@ -58,4 +58,30 @@ void MouseTakesKeysHome::mouseDown(const juce::MouseEvent& e)
     if (!typingHere)
         home.grabKeyboardFocus();
 }
+TabFromTheWindow::~TabFromTheWindow()
+{
+    if (window != nullptr)
+        window->removeKeyListener(this);
+}
+
+void TabFromTheWindow::follow()
+{
+    if (window != nullptr)
+        window->removeKeyListener(this);
+    window = home.getTopLevelComponent();
+    if (window == &home)
+        window = nullptr;
+    if (window != nullptr)
+        window->addKeyListener(this);
+}
+
+bool TabFromTheWindow::keyPressed(const juce::KeyPress& key, juce::Component* originator)
+{
+    const auto mods = key.getModifiers();
+    if (key.getKeyCode() != juce::KeyPress::tabKey || mods.isCtrlDown() || mods.isAltDown() || mods.isCommandDown() ||
+        originator != juce::Component::getCurrentlyFocusedComponent() || !home.isShowing())
+        return false;
+    home.moveKeyboardFocusToSibling(!mods.isShiftDown());
+    return true;
+}
 } // namespace qx

@@ -35,4 +35,19 @@ public:
 private:
     juce::Component& home;
 };
+// Tab pressed while the window around home holds the keys itself (a window of the library's own, as the
+// Standalone's, takes them when it opens) goes into home's order, at the first stop or, with Shift, the last.
+class TabFromTheWindow : public juce::KeyListener
+{
+public:
+    explicit TabFromTheWindow(juce::Component& homeComponent) : home(homeComponent) {}
+    ~TabFromTheWindow() override;
+    // Listens to home's window now: call when home's place in the hierarchy changes.
+    void follow();
+    bool keyPressed(const juce::KeyPress&, juce::Component* originator) override;
+
+private:
+    juce::Component& home;
+    juce::WeakReference<juce::Component> window;
+};
 } // namespace qx

@@ -95,7 +95,11 @@ void ScaledEditor::apply()
     applying = false;
 }
 
-void ScaledEditor::parentHierarchyChanged() { askedAt = juce::Time::getMillisecondCounter(); }
+void ScaledEditor::parentHierarchyChanged()
+{
+    askedAt = juce::Time::getMillisecondCounter();
+    tabFromTheWindow.follow();
+}
 
 void ScaledEditor::timerCallback()
 {

@@ -65,6 +65,7 @@ public:
     MouseTakesKeysHome keysHome { *this };
     // After keysHome: the JUCE focus rests on the shell, the window's keys go back to the host.
     HostKeyboard hostKeyboard { *this };
+    TabFromTheWindow tabFromTheWindow { *this };
 
 private:
     // Some hosts clip the editor's window without telling it (a host window capped below the editor's

@@ -129,7 +129,7 @@ TEST(Keyboard, TabGoesRoundAsAReaderReadsAndShiftTabBack)
         EXPECT_FALSE(title.startsWith("Room picture") || title.isEmpty()) << title;
 }
 
-TEST(Keyboard, TabFromAHostsOwnControlsEntersAtEitherEnd)
+TEST(Keyboard, TabFromAHostsControlsOrFromTheWindowEntersAtEitherEnd)
 {
     OpenEditor e;
     juce::TextButton hostButton("host");
@@ -142,6 +142,16 @@ TEST(Keyboard, TabFromAHostsOwnControlsEntersAtEitherEnd)
         EXPECT_EQ(titleOf(e.focused()), backwards ? "Bypass" : "Previous preset");
     }
     e.window->removeChildComponent(&hostButton);
+
+    // A window of the library's own (the Standalone's) takes the keys itself when it opens.
+    e.window->setWantsKeyboardFocus(true);
+    for (const bool backwards : { false, true })
+    {
+        e.window->grabKeyboardFocus();
+        ASSERT_EQ(e.focused(), e.window.get());
+        e.window->press(Key::tabKey, backwards ? kShift : juce::ModifierKeys());
+        EXPECT_EQ(titleOf(e.focused()), backwards ? "Bypass" : "Previous preset");
+    }
 }
 
 TEST(Keyboard, AClickTakesTheKeysHomeAndTabStartsAgainAtTheBar)
