@@ -58,6 +58,9 @@ ScaledEditor::ScaledEditor(juce::AudioProcessor& owner, juce::AudioProcessorEdit
 
 ScaledEditor::~ScaledEditor()
 {
+    // A focused button removed while the members go would send the focus to this shell's traverser, whose
+    // buttons are already gone.
+    giveAwayKeyboardFocus();
     stopTimer();
     removeMouseListener(&keysHome);
     scaleButton.setLookAndFeel(nullptr);
