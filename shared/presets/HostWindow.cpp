@@ -148,7 +148,7 @@ void announceSizeToHost(juce::Component& editor)
         hints->flags = USSize | PBaseSize;
         hints->width = hints->base_width = width;
         hints->height = hints->base_height = height;
-        x->xSetWMNormalHints(display, (::Window)(juce::pointer_sized_uint)peer->getNativeHandle(), hints);
+        x->xSetWMNormalHints(display, windowOf(*peer), hints);
         x->xFree(hints);
     }
 #else
@@ -165,7 +165,7 @@ std::optional<juce::Rectangle<int>> shownAreaOf(juce::Component& editor)
         return std::nullopt;
     auto* x = juce::X11Symbols::getInstance();
     const juce::XWindowSystemUtilities::ScopedXLock lock;
-    auto window = (::Window)(juce::pointer_sized_uint)peer->getNativeHandle();
+    auto window = windowOf(*peer);
     XWindowAttributes a {};
     if (x->xGetWindowAttributes(display, window, &a) == 0)
         return std::nullopt;
