@@ -38,6 +38,7 @@ target_sources(QXRoom PRIVATE
     plugin/Processor.cpp
     plugin/Parameters.cpp
     plugin/State.cpp
+    plugin/StateFormat.cpp
     engine/Geometry.cpp
     engine/InputHistory.cpp
     engine/BlockDriver.cpp
@@ -49,6 +50,7 @@ target_sources(QXRoom PRIVATE
     shared/presets/Presets.cpp
     shared/presets/PresetTable.cpp
     shared/presets/PresetFiles.cpp
+    shared/presets/FlatXml.cpp
     shared/presets/UserPresets.cpp
     shared/presets/PresetBar.cpp
     shared/presets/ScaledEditor.cpp
@@ -92,8 +94,12 @@ target_compile_definitions(QXRoom PUBLIC
     JUCE_VST3_CAN_REPLACE_VST2=0
     JUCE_REPORT_APP_USAGE=0)
 
+# Text from outside (sessions, preset files) is parsed by expat, never by JUCE's XmlDocument.
+find_package(EXPAT REQUIRED)
+
 target_link_libraries(QXRoom
     PRIVATE
+        EXPAT::EXPAT
         juce::juce_audio_utils
         juce::juce_dsp
         PkgConfig::QX_SYSTEM_CODECS

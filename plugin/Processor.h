@@ -11,6 +11,10 @@
 #include <array>
 #include <atomic>
 #include <cmath>
+#include <mutex>
+#include <string>
+#include <utility>
+#include <vector>
 
 class RoomProcessor : public juce::AudioProcessor
 {
@@ -125,6 +129,9 @@ private:
     void publishMeter(float peak) noexcept; // the meter jumps up at once and falls 1.5 dB per block
 
     std::array<std::atomic<float>*, kNumParams> plain {};
+    // A newer version's parameters from the last session restored, saved again with ours. Host threads only.
+    std::mutex foreignLock;
+    std::vector<std::pair<std::string, std::string>> foreignParams;
     std::array<float, kNumParams> defaults {};
 
     // Engine state, stage by stage.

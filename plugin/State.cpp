@@ -1,42 +1,76 @@
 #include "plugin/Processor.h"
+#include "plugin/StateFormat.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
+
+namespace
+{
+const std::vector<std::string>& idList()
+{
+    static const std::vector<std::string> ids(RoomProcessor::kIds, RoomProcessor::kIds + RoomProcessor::kNumParams);
+    return ids;
+}
+
+// The order the parameter tree has always written its PARAMs in (sorted by ID), so sessions read the same as
+// before.
+const std::vector<size_t>& savedOrder()
+{
+    static const std::vector<size_t> order = [] {
+        std::vector<size_t> o(RoomProcessor::kNumParams);
+        for (size_t i = 0; i < o.size(); ++i)
+            o[i] = i;
+        std::sort(o.begin(), o.end(),
+                  [](size_t a, size_t b) { return std::strcmp(RoomProcessor::kIds[a], RoomProcessor::kIds[b]) < 0; });
+        return o;
+    }();
+    return order;
+}
+} // namespace
 
 void RoomProcessor::getStateInformation(juce::MemoryBlock& destination)
 {
-    const auto state = tree.copyState();
-    if (const auto xml = state.createXml())
-        copyXmlToBinary(*xml, destination);
+    // Written from the parameters themselves, never from what a host handed in: what is saved is what plays,
+    // one finite value in range per parameter, and the reader takes it back.
+    juce::XmlElement xml(tree.state.getType());
+    for (const size_t i : savedOrder())
+    {
+        auto* p = tree.getParameter(kIds[i]);
+        const auto& range = tree.getParameterRange(kIds[i]);
+        const float v = plain[i]->load(std::memory_order_relaxed);
+        auto* child = xml.createNewChildElement("PARAM");
+        child->setAttribute("id", kIds[i]);
+        child->setAttribute("value", (double)(std::isfinite(v) ? std::clamp(v, range.start, range.end)
+                                                               : range.convertFrom0to1(p->getDefaultValue())));
+    }
+    {
+        const std::lock_guard<std::mutex> lock(foreignLock);
+        for (const auto& [id, value] : foreignParams)
+        {
+            auto* child = xml.createNewChildElement("PARAM");
+            child->setAttribute("id", juce::String::fromUTF8(id.data(), (int)id.size()));
+            child->setAttribute("value", juce::String::fromUTF8(value.data(), (int)value.size()));
+        }
+    }
+    copyXmlToBinary(xml, destination);
 }
 
 void RoomProcessor::setStateInformation(const void* data, int sizeInBytes)
 {
-    if (data == nullptr || sizeInBytes <= 0)
+    const auto state = decodeState(data, (size_t)std::max(sizeInBytes, 0), idList());
+    if (!state)
         return;
-    const auto xml = getXmlFromBinary(data, sizeInBytes);
-    if (xml == nullptr || !xml->getTagName().equalsIgnoreCase("QXRoom"))
-        return;
-
-    // A parameter the session does not mention keeps its value, and so does one whose stored value is
-    // not a finite number; left to the tree, the first would fall back to its default and the second
-    // would reach the audio thread as NaN.
-    auto incoming = juce::ValueTree::fromXml(*xml);
-    for (auto* p : getParameters())
+    for (const auto& [index, value] : state->values)
     {
-        auto* ranged = dynamic_cast<juce::RangedAudioParameter*>(p);
-        if (ranged == nullptr)
-            continue;
-        const auto current = ranged->convertFrom0to1(ranged->getValue());
-        auto child = incoming.getChildWithProperty("id", ranged->getParameterID());
-        if (!child.isValid())
-        {
-            child = juce::ValueTree("PARAM");
-            child.setProperty("id", ranged->getParameterID(), nullptr);
-            child.setProperty("value", current, nullptr);
-            incoming.appendChild(child, nullptr);
-        }
-        else if (child.hasProperty("value") && !std::isfinite((double)child["value"]))
-            child.setProperty("value", current, nullptr);
+        auto* p = tree.getParameter(kIds[index]);
+        const auto& range = tree.getParameterRange(kIds[index]);
+        const float target = value ? range.convertTo0to1(
+                                         (float)std::clamp(*value, (double)range.start, (double)range.end))
+                                   : p->getDefaultValue();
+        if (!juce::exactlyEqual(p->getValue(), target))
+            p->setValueNotifyingHost(target);
     }
-    tree.replaceState(incoming);
+    const std::lock_guard<std::mutex> lock(foreignLock);
+    foreignParams = state->foreign;
 }

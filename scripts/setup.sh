@@ -14,7 +14,7 @@ patch_set=$(cd "$PATCHES_DIR" && for p in $(LC_ALL=C ls ./*.patch); do sha256sum
 
 packages=(
   build-essential cmake ninja-build pkg-config dpkg-dev ccache clang-format-14
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libgtest-dev libgmock-dev libbenchmark-dev libexpat1-dev clang libclang-rt-dev
   libasound2-dev libjack-jackd2-dev libfreetype-dev libfontconfig1-dev
   libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxext-dev libgl-dev
   libjpeg-dev libpng-dev zlib1g-dev libflac-dev libvorbis-dev libogg-dev

@@ -202,6 +202,17 @@ void setPlain(RoomProcessor& proc, const char* id, float plainValue)
 
 float plainValue(RoomProcessor& proc, const char* id) { return proc.tree.getRawParameterValue(id)->load(); }
 
+juce::MemoryBlock wrapState(const std::string& xmlText)
+{
+    juce::MemoryBlock b;
+    juce::MemoryOutputStream out(b, false);
+    out.writeInt(0x21324356);
+    out.writeInt((int)xmlText.size());
+    out.write(xmlText.data(), xmlText.size());
+    out.writeByte(0);
+    return b;
+}
+
 RoomProcessor::Geo geometryAt(Settings settings)
 {
     RoomProcessor proc;

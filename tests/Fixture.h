@@ -84,3 +84,5 @@ bool nearColour(juce::Colour a, uint32_t expected, int tolerance = 6);
 ::testing::AssertionResult pixelIs(const juce::Image& image, int x, int y, uint32_t expected, int tolerance = 6);
 void setPlain(RoomProcessor& proc, const char* id, float plainValue);
 float plainValue(RoomProcessor& proc, const char* id);
+// A session blob in the wrapping hosts store ("VC2!", length, text, zero) around any text.
+juce::MemoryBlock wrapState(const std::string& xmlText);

@@ -21,17 +21,7 @@ std::vector<float> snapshot(RoomProcessor& proc)
     return v;
 }
 
-// A blob in the wrapping hosts store, around any XML text.
-juce::MemoryBlock wrap(const juce::String& xmlText)
-{
-    juce::MemoryBlock b;
-    juce::MemoryOutputStream out(b, false);
-    out.writeInt(0x21324356);
-    out.writeInt((int)xmlText.getNumBytesAsUTF8());
-    out << xmlText;
-    out.writeByte(0);
-    return b;
-}
+juce::MemoryBlock wrap(const juce::String& xmlText) { return wrapState(xmlText.toStdString()); }
 
 juce::String xmlOf(const juce::MemoryBlock& blob)
 {

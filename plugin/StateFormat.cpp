@@ -1,0 +1,66 @@
+#include "plugin/StateFormat.h"
+
+#include "shared/presets/FlatXml.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
+namespace
+{
+bool isRootTag(const std::string& tag)
+{
+    static const char root[] = "qxroom";
+    return tag.size() == sizeof(root) - 1 && std::equal(tag.begin(), tag.end(), root, [](char a, char b) {
+               return (a >= 'A' && a <= 'Z' ? (char)(a - 'A' + 'a') : a) == b;
+           });
+}
+
+// The XML text inside the wrapping: the smaller of what the header announces and what is there, up to a zero.
+std::optional<std::pair<const char*, size_t>> unwrap(const void* data, size_t size)
+{
+    if (data == nullptr || size <= 8)
+        return std::nullopt;
+    const auto* bytes = static_cast<const uint8_t*>(data);
+    if (std::memcmp(bytes, "VC2!", 4) != 0)
+        return std::nullopt;
+    const auto announced = (int32_t)((uint32_t)bytes[4] | (uint32_t)bytes[5] << 8 | (uint32_t)bytes[6] << 16 |
+                                     (uint32_t)bytes[7] << 24);
+    if (announced <= 0)
+        return std::nullopt;
+    const auto* text = reinterpret_cast<const char*>(bytes + 8);
+    const size_t length = std::min((size_t)announced, size - 8);
+    const auto* zero = static_cast<const char*>(std::memchr(text, 0, length));
+    return std::make_pair(text, zero != nullptr ? (size_t)(zero - text) : length);
+}
+} // namespace
+
+std::optional<DecodedState> decodeState(const void* data, size_t size, const std::vector<std::string>& ids)
+{
+    const auto text = unwrap(data, size);
+    if (!text)
+        return std::nullopt;
+    const auto read = qx::readFlatXml(text->first, text->second, { kMaxStateTextBytes, 256, 8 });
+    if (!read.problem.empty() || !isRootTag(read.document.root.tag))
+        return std::nullopt;
+    std::vector<qx::ParamText> params;
+    if (!qx::readParams(read.document, params).empty())
+        return std::nullopt;
+
+    DecodedState state;
+    for (const auto& p : params)
+    {
+        const auto known = std::find(ids.begin(), ids.end(), *p.id);
+        const auto value = p.value != nullptr ? qx::strictNumber(*p.value) : std::nullopt;
+        if (known != ids.end())
+        {
+            if (p.value == nullptr)
+                state.values.emplace_back((size_t)(known - ids.begin()), std::nullopt);
+            else if (value)
+                state.values.emplace_back((size_t)(known - ids.begin()), *value);
+        }
+        else if (value && state.foreign.size() < kMaxForeignParams && p.id->size() <= 64)
+            state.foreign.emplace_back(*p.id, *p.value);
+    }
+    return state;
+}
