@@ -1,5 +1,6 @@
 #include "shared/presets/UserPresets.h"
 
+#include "shared/presets/FlatXml.h"
 #include "shared/presets/PresetFiles.h"
 
 #include <algorithm>
@@ -35,48 +36,8 @@ juce::String productVersion()
 constexpr size_t kMaxPresetBytes = 64 * 1024;
 
 // Text taken from a file, fit to show in a menu: one line, at most 32 characters.
-juce::String shown(const juce::String& text)
-{
-    juce::String line;
-    for (auto p = text.getCharPointer(); !p.isEmpty() && line.length() < 32; ++p)
-        line += *p < 32 || *p == 127 ? juce::juce_wchar(' ') : *p;
-    return text.length() > 32 ? line + "..." : line;
-}
-
-// The number the whole text is, and nothing else: an optional sign, digits with at most one point among them,
-// an optional exponent; finite.
-std::optional<double> strictNumber(const juce::String& text)
-{
-    auto p = text.getCharPointer();
-    auto digits = [&p] {
-        int n = 0;
-        for (; *p >= '0' && *p <= '9'; ++p)
-            ++n;
-        return n;
-    };
-    if (*p == '+' || *p == '-')
-        ++p;
-    int mantissa = digits();
-    if (*p == '.')
-    {
-        ++p;
-        mantissa += digits();
-    }
-    if (mantissa == 0)
-        return std::nullopt;
-    if (*p == 'e' || *p == 'E')
-    {
-        ++p;
-        if (*p == '+' || *p == '-')
-            ++p;
-        if (digits() == 0)
-            return std::nullopt;
-    }
-    const double value = text.getDoubleValue();
-    if (!p.isEmpty() || !std::isfinite(value))
-        return std::nullopt;
-    return value;
-}
+juce::String shown(const std::string& text) { return juce::String::fromUTF8(printable(text, 32).c_str()); }
+juce::String shown(const juce::String& text) { return shown(text.toStdString()); }
 
 // The plug-in a preset must belong to, and its parameters' ranges by ID.
 struct Ours
@@ -89,18 +50,6 @@ struct Ours
     juce::String product;
     std::map<juce::String, juce::NormalisableRange<float>> ranges;
 };
-
-// "<!DOCTYPE" in any letter case.
-bool declaresDoctype(const juce::MemoryBlock& bytes)
-{
-    const auto* begin = static_cast<const char*>(bytes.getData());
-    const auto* end = begin + bytes.getSize();
-    static const char mark[] = "<!";
-    for (auto* at = std::search(begin, end, mark, mark + 2); at != end; at = std::search(at + 2, end, mark, mark + 2))
-        if (end - at >= 9 && juce::String(at + 2, 7).equalsIgnoreCase("DOCTYPE"))
-            return true;
-    return false;
-}
 
 // Text as presets are written: UTF-8 with every sequence whole, and no NUL.
 bool isUtf8Text(const juce::MemoryBlock& bytes)
@@ -126,8 +75,8 @@ bool isUtf8Text(const juce::MemoryBlock& bytes)
 }
 
 // Reads a preset's bytes into values by parameter ID; returns why they are not a preset of this plug-in, or
-// empty. The text is parsed from memory, so nothing in it can make the parser open another file; a DOCTYPE
-// (the only place entities are declared) refuses the file, and any entity but XML's own five is an error.
+// empty. The family's strict reader parses them from memory: no DOCTYPE, so no entity but XML's own five and no
+// other file named; nothing nested, no attribute or parameter given twice.
 juce::String readPresetText(const juce::MemoryBlock& bytes, const Ours& ours,
                             std::vector<std::pair<juce::String, float>>& values)
 {
@@ -135,35 +84,34 @@ juce::String readPresetText(const juce::MemoryBlock& bytes, const Ours& ours,
         return "the file is empty";
     if (!isUtf8Text(bytes))
         return "not a preset file (binary, not text)";
-    const auto text = juce::String::fromUTF8(static_cast<const char*>(bytes.getData()), (int)bytes.getSize());
-    if (declaresDoctype(bytes))
-        return "refused: a preset has no DOCTYPE";
-    juce::XmlDocument document(text);
-    const auto xml = document.getDocumentElement();
-    if (xml == nullptr)
-        return "not a preset file (no XML)";
-    if (document.getLastParseError().isNotEmpty())
-        return "not a preset file (" + shown(document.getLastParseError()) + ")";
-    if (!xml->hasTagName(kRoot))
-        return "not a preset file (root <" + shown(xml->getTagName()) + ">)";
+    const auto read = readFlatXml(static_cast<const char*>(bytes.getData()), bytes.getSize(),
+                                  { kMaxPresetBytes, 256, 16 });
+    if (!read.problem.empty())
+        return "not a preset file (" + shown(read.problem) + ")";
+    const auto& root = read.document.root;
+    if (root.tag != kRoot)
+        return "not a preset file (root <" + shown(root.tag) + ">)";
     // A preset without a product is taken as ours; one of a newer version of ours for the IDs both know.
-    const auto product = xml->getStringAttribute("product", ours.product);
-    if (product != ours.product)
-        return "a preset of " + shown(product);
+    const auto* product = root.attribute("product");
+    if (product != nullptr && juce::String::fromUTF8(product->c_str()) != ours.product)
+        return "a preset of " + shown(*product);
 
-    for (auto* child : xml->getChildWithTagNameIterator("PARAM"))
+    std::vector<ParamText> params;
+    if (const auto problem = readParams(read.document, params); !problem.empty())
+        return "not a preset file (" + shown(problem) + ")";
+    for (const auto& p : params)
     {
-        const auto id = child->getStringAttribute("id");
+        const auto id = juce::String::fromUTF8(p.id->c_str());
         const auto it = ours.ranges.find(id);
         if (it == ours.ranges.end())
             continue; // a parameter of another version
-        const auto given = child->getStringAttribute("value").trim();
-        const auto value = strictNumber(given);
+        const std::string given = p.value != nullptr ? *p.value : std::string();
+        const auto value = strictNumber(juce::String::fromUTF8(given.c_str()).trim().toStdString());
         const auto& range = it->second;
         if (!value || *value < range.start - 1e-6 * std::abs(range.start) - 1e-9 ||
             *value > range.end + 1e-6 * std::abs(range.end) + 1e-9)
-            return "'" + id + "' is '" + shown(given) + "', not a number from " + juce::String(range.start) + " to " +
-                   juce::String(range.end);
+            return "'" + shown(id) + "' is '" + shown(given) + "', not a number from " + juce::String(range.start) +
+                   " to " + juce::String(range.end);
         values.emplace_back(id, (float)*value);
     }
     return {};
@@ -198,8 +146,11 @@ juce::String presetNameProblem(const juce::String& name)
     if (name.startsWithChar('.'))
         return "A preset's name cannot begin with a dot.";
     for (auto p = name.getCharPointer(); !p.isEmpty(); ++p)
-        if (*p < 32 || juce::String("/\\:*?\"<>|").containsChar(*p))
+        if (juce::String("/\\:*?\"<>|").containsChar(*p))
             return "A preset's name cannot hold any of these: / \\ : * ? \" < > |";
+    // Such characters would show the name as something else in a list, or not at all.
+    if (printable(name.toStdString(), 64) != name.toStdString())
+        return "A preset's name cannot hold control or text-direction characters.";
     return {};
 }
 

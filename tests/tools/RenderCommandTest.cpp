@@ -222,6 +222,15 @@ TEST_F(RenderCommand, SavesFindsAndListsUserPresets)
     EXPECT_TRUE(list.output.contains("\nUser (")) << list.output;
     EXPECT_TRUE(list.output.contains("  Broken (skipped: 'size' is 'inf'")) << list.output;
     EXPECT_TRUE(list.output.fromFirstOccurrenceOf("User (", false, false).contains("  My Booth\n"));
+    // A file name that would move the terminal, ring it, or make a line of its own is listed on its line.
+    folder.getChildFile(juce::String::fromUTF8("Evil\x1b[31m\r\x07\nFake line.xml"))
+        .replaceWithText("<QXPreset><PARAM id=\"size\" value=\"120\"/></QXPreset>");
+    const auto evil = run(dir, { "--list-presets" }, env).output;
+    for (const char control : { '\x1b', '\r', '\x07' })
+        EXPECT_FALSE(evil.containsChar(control)) << (int)control;
+    EXPECT_TRUE(evil.contains("\n  Evil [31m   Fake line\n")) << evil;
+    EXPECT_EQ(run(dir, { "--save-preset", juce::String::fromUTF8("a\x7f") }, env).exitCode, 1);
+    EXPECT_EQ(run(dir, { "--save-preset", juce::String::fromUTF8("abc\xe2\x80\xaetxt.exe") }, env).exitCode, 1);
     const auto broken = run(dir, { "--ir", "b.wav", "--preset", "Broken" }, env);
     EXPECT_EQ(broken.exitCode, 1);
     EXPECT_TRUE(broken.output.contains("cannot be used")) << broken.output;

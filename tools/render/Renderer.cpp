@@ -3,6 +3,7 @@
 #include "tools/render/InputFile.h"
 #include "tools/render/Int32Wav.h"
 
+#include "shared/presets/FlatXml.h"
 #include "shared/presets/Presets.h"
 #include "shared/presets/UserPresets.h"
 
@@ -17,6 +18,12 @@ namespace render
 {
 namespace
 {
+// A file name anyone may have chosen, on one line: no control character moves the terminal or makes a line.
+juce::String shownName(const juce::String& name)
+{
+    return juce::String::fromUTF8(qx::printable(name.toStdString(), 256).c_str());
+}
+
 constexpr float kSilence = 3.1622776e-5f; // -90 dBFS
 constexpr double kMaxTail = 8.0;
 
@@ -168,13 +175,13 @@ juce::String configure(RoomProcessor& proc, const Options& options, juce::String
         if (index >= 0)
         {
             if (mine != user.end() && notice != nullptr)
-                *notice = "a user preset is also named '" + mine->name + "'; the factory preset is used";
+                *notice = "a user preset is also named '" + shownName(mine->name) + "'; the factory preset is used";
             qx::applyPreset(proc, index, true);
         }
         else if (mine != user.end())
         {
             if (mine->problem.isNotEmpty())
-                return "user preset '" + mine->name + "' (" + mine->file.getFullPathName() +
+                return "user preset '" + shownName(mine->name) + "' (" + shownName(mine->file.getFullPathName()) +
                        ") cannot be used: " + mine->problem;
             qx::applyUserPreset(proc, *mine);
         }
@@ -382,7 +389,8 @@ void listPresets(std::ostream& out)
     const auto folder = qx::userPresetFolder(proc.getName());
     out << "\nUser (" << folder.getFullPathName() << "):\n";
     for (const auto& u : qx::scanUserPresets(folder, proc))
-        out << "  " << u.name << (u.problem.isNotEmpty() ? " (skipped: " + u.problem + ")" : juce::String()) << "\n";
+        out << "  " << shownName(u.name) << (u.problem.isNotEmpty() ? " (skipped: " + u.problem + ")" : juce::String())
+            << "\n";
 }
 
 void listParams(std::ostream& out)

@@ -102,7 +102,7 @@ TEST_F(UserPresets, BadFilesAreSkippedWithAReason)
         const char* reason;
     };
     const Bad bad[] = {
-        { "text", "just some words", "no XML" },
+        { "text", "just some words", "syntax error at line 1" },
         { "empty", "", "empty" },
         { "root", "<QXRoom><PARAM id=\"size\" value=\"100\"/></QXRoom>", "root <QXRoom>" },
         { "range", "<QXPreset><PARAM id=\"size\" value=\"500\"/></QXPreset>", "'size' is '500'" },
@@ -164,7 +164,15 @@ TEST_F(UserPresets, HostileFilesAreListedWithTheirReason)
         { "Sneaky",
           text("<!DOCTYPE QXPreset SYSTEM \"payload.dtd\"><QXPreset><PARAM id=\"size\" value=\"&sz;\"/></QXPreset>"),
           "DOCTYPE" },
-        { "Undeclared", text("<QXPreset><PARAM id=\"size\" value=\"&sz;\"/></QXPreset>"), "unknown entity" },
+        { "Undeclared", text("<QXPreset><PARAM id=\"size\" value=\"&sz;\"/></QXPreset>"), "undefined entity" },
+        // Listing this one hung the scan, and with it every host that opened the editor.
+        { "Instruction", text("<QXPreset><?a?>b</QXPreset>"), "processing instruction" },
+        { "Twice", text("<QXPreset><PARAM id=\"size\" value=\"120\"/><PARAM id=\"size\" value=\"80\"/></QXPreset>"),
+          "'size' is given twice" },
+        { "Doubled", text("<QXPreset><PARAM id=\"size\" value=\"120\" value=\"80\"/></QXPreset>"),
+          "duplicate attribute" },
+        { "Nested", text("<QXPreset><PARAM id=\"size\" value=\"120\"><PARAM/></PARAM></QXPreset>"), "nested deeper" },
+        { "Words", text("<QXPreset>size 120</QXPreset>"), "text where the format has none" },
         { "Zero", [](const juce::File& f) { ASSERT_TRUE(juce::File("/dev/zero").createSymbolicLink(f, true)); },
           "a device" },
         { "Pipe", [](const juce::File& f) { ASSERT_EQ(mkfifo(f.getFullPathName().toRawUTF8(), 0644), 0); }, "a pipe" },
@@ -201,6 +209,9 @@ TEST_F(UserPresets, HostileFilesAreListedWithTheirReason)
     folder.getChildFile("Newer.xml")
         .replaceWithText("<QXPreset product=\"QX Room\" version=\"9.0.0\"><PARAM id=\"size\" value=\"120\"/>"
                          "<PARAM id=\"reverse\" value=\"1\"/></QXPreset>");
+    // Saved by an editor that starts UTF-8 with a byte-order mark.
+    const char marked[] = "\xef\xbb\xbf<QXPreset><PARAM id=\"size\" value=\"120\"/></QXPreset>";
+    folder.getChildFile("Marked.xml").replaceWithData(marked, sizeof marked - 1);
 
     // On a thread of its own, so a scan that blocks fails the test instead of hanging it.
     RoomProcessor proc;
@@ -213,7 +224,7 @@ TEST_F(UserPresets, HostileFilesAreListedWithTheirReason)
         close(fd);
     }
     const auto all = scan.get();
-    ASSERT_EQ(all.size(), hostile.size() + 1);
+    ASSERT_EQ(all.size(), hostile.size() + 2);
     for (const auto& h : hostile)
     {
         const auto it = std::find_if(all.begin(), all.end(), [&](const auto& u) { return u.name == h.file; });
@@ -222,19 +233,25 @@ TEST_F(UserPresets, HostileFilesAreListedWithTheirReason)
         EXPECT_TRUE(it->values.empty()) << h.file;
         EXPECT_FALSE(it->problem.containsChar('\n')) << h.file;
     }
-    const auto newer = std::find_if(all.begin(), all.end(), [](const auto& u) { return u.name == "Newer"; });
-    ASSERT_NE(newer, all.end());
-    EXPECT_EQ(newer->problem, "");
-    EXPECT_EQ(newer->values, (std::vector<std::pair<juce::String, float>> { { "size", 120.0f } }));
+    for (const char* readable : { "Newer", "Marked" })
+    {
+        const auto it = std::find_if(all.begin(), all.end(), [&](const auto& u) { return u.name == readable; });
+        ASSERT_NE(it, all.end());
+        EXPECT_EQ(it->problem, "") << readable;
+        EXPECT_EQ(it->values, (std::vector<std::pair<juce::String, float>> { { "size", 120.0f } })) << readable;
+    }
 }
 
 TEST_F(UserPresets, NamesAFileCanHold)
 {
-    for (const char* fine : { "My Room", "Drums (tight) #2", "Größe 120 %", "a.b" })
-        EXPECT_EQ(qx::presetNameProblem(fine), "") << fine;
+    for (const char* fine : { "My Room", "Drums (tight) #2", "Größe 120 %", "a.b", "声音 \xf0\x9f\x8e\xb5" })
+        EXPECT_EQ(qx::presetNameProblem(juce::String::fromUTF8(fine)), "") << fine;
     for (const char* refused : { "", "   ", " lead", "trail ", ".hidden", "a/b", "a\\b", "a:b", "why?", "star*",
                                  "say \"hi\"", "<x>", "a|b", "tab\there" })
         EXPECT_NE(qx::presetNameProblem(refused), "") << refused;
+    // Characters that would show the name as another, or hide it: DEL, a C1 control, direction overrides.
+    for (const char* hidden : { "a\x7f", "a\xc2\x85z", "abc\xe2\x80\xaetxt.exe", "x\xe2\x81\xa6y" })
+        EXPECT_TRUE(qx::presetNameProblem(juce::String::fromUTF8(hidden)).contains("text-direction")) << hidden;
     EXPECT_NE(qx::presetNameProblem(juce::String::repeatedString("x", 65)), "");
     RoomProcessor proc;
     EXPECT_TRUE(qx::saveUserPreset(folder, "a/b", proc).failed());
@@ -457,7 +474,7 @@ TEST_F(UserPresets, SteppingRunsThroughFactoryThenUserPresets)
                 user.push_back(sub.getItem().isSeparator
                                    ? "---"
                                    : sub.getItem().text.toStdString() + (sub.getItem().isEnabled ? "" : " [off]"));
-    EXPECT_EQ(user,
-              (std::vector<std::string> { "Alpha", "broken (not a preset file (no XML)) [off]", "delta", "gamma", "---",
-                                          "Save As...", "Rename... [off]", "Delete [off]", "Show Folder" }));
+    EXPECT_EQ(user, (std::vector<std::string> { "Alpha", "broken (not a preset file (syntax error at line 1)) [off]",
+                                                "delta", "gamma", "---", "Save As...", "Rename... [off]",
+                                                "Delete [off]", "Show Folder" }));
 }
