@@ -132,7 +132,7 @@ void RoomProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuf
     block.wetGain = std::min(1.0f, 2.0f * m);
     block.dryGain = std::min(1.0f, 2.0f * (1.0f - m));
     block.outGain = dbToGain(value(pOut));
-    block.bypassed = value(pBypass) > 0.5f;
+    block.bypassed = bypassed();
     block.widthFactor = value(pWidth) / 100.0f;
     block.crushAmount = value(pCrush) / 100.0f;
     block.lowCutOn = value(pLcByp) < 0.5f;
@@ -162,6 +162,13 @@ void RoomProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuf
     idle = idleAllowed && roomHasDiedAway();
 }
 
+void RoomProcessor::processBlockBypassed(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
+    hostBypassing = true;
+    processBlock(buffer, midi);
+    hostBypassing = false;
+}
+
 void RoomProcessor::publishMeter(float peak) noexcept
 {
     const float level = peak > 0.0f ? std::max(20.0f * std::log10(peak), -100.0f) : -100.0f;
@@ -185,7 +192,7 @@ void RoomProcessor::renderIdle(float* left, float* right, int n)
     input.inputWrite = (input.inputWrite + n) & input.inputMask;
     tail.skip(n);
 
-    if (value(pBypass) <= 0.5f)
+    if (!bypassed())
     {
         const float m = value(pMix) / 100.0f;
         const float gain = std::min(1.0f, 2.0f * (1.0f - m)) * dbToGain(value(pOut));

@@ -62,7 +62,11 @@ public:
     void releaseResources() override;
     void reset() override;
     void processBlock(juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
+    // The host's own bypass: as the Bypass parameter, the room goes on hearing the input and dies away, and what
+    // passes is cleaned as it is then.
+    void processBlockBypassed(juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
     using juce::AudioProcessor::processBlock;
+    using juce::AudioProcessor::processBlockBypassed;
     double getTailLengthSeconds() const override;
     bool acceptsMidi() const override;
     bool producesMidi() const override;
@@ -123,6 +127,7 @@ private:
         const float v = plain[(size_t)p]->load(std::memory_order_relaxed);
         return std::isfinite(v) ? v : defaults[(size_t)p];
     }
+    bool bypassed() const noexcept { return hostBypassing || value(pBypass) > 0.5f; }
     void renderRun(float* left, float* right, int blockStart, int n, int samplesInBlock);
     void renderIdle(float* left, float* right, int n);
     bool roomHasDiedAway() const noexcept;
@@ -143,6 +148,7 @@ private:
     Colouring colouring;
     Crush crush;
     bool firstBlock = true;
+    bool hostBypassing = false; // inside processBlockBypassed
     float bandCoef[2] {};
 
     // -300 dBFS. Far below hearing, and low enough to be lost in rounding: whatever the room still holds

@@ -413,3 +413,49 @@ TEST(BlockDriver, EveryParameterAtItsExtremesTogether)
         EXPECT_GT(measure::rms(after.getReadPointer(0, 24000), 24000), 0.01f);
     }
 }
+
+// The host's own bypass (a host that calls processBlockBypassed) and the Bypass parameter are one switch: the
+// same input gives the same output bit for bit, whatever passes is cleaned of non-finite and absurd samples,
+// and the room goes on hearing the input while bypassed, so after 3 s of silence nothing of the old tail is left.
+TEST(BlockDriver, TheHostsBypassIsTheBypassParameter)
+{
+    constexpr int fs = 48000, block = 480;
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    const float big = std::numeric_limits<float>::max();
+    // Noise, bypassed noise with hostile samples in it, bypassed silence, then silence played again.
+    auto input = noise(fs / 2 + fs / 2 + 3 * fs + fs / 2, 21);
+    const int bypassFrom = fs / 2, silenceFrom = fs, bypassTo = 4 * fs;
+    int k = 0;
+    for (const float bad : { nan, inf, -inf, 1e30f, -1e30f, big, -big })
+        for (int ch = 0; ch < 2; ++ch)
+            input.setSample(ch, bypassFrom + 1000 + 10 * k++, bad);
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = silenceFrom; i < input.getNumSamples(); ++i)
+            input.setSample(ch, i, 0.0f);
+
+    auto played = [&](bool byHost) {
+        Rig rig(fs, block);
+        auto out = input;
+        juce::MidiBuffer midi;
+        for (int start = 0; start < out.getNumSamples(); start += block)
+        {
+            const bool bypassed = start >= bypassFrom && start < bypassTo;
+            if (!byHost)
+                rig.set("bypass", bypassed ? 1.0f : 0.0f);
+            juce::AudioBuffer<float> view(out.getArrayOfWritePointers(), 2, start, block);
+            if (byHost && bypassed)
+                rig->processBlockBypassed(view, midi);
+            else
+                rig->processBlock(view, midi);
+        }
+        return out;
+    };
+    const auto own = played(false), host = played(true);
+    EXPECT_TRUE(identical(own, host)) << "largest difference " << maxDifference(own, host);
+    for (int ch = 0; ch < 2; ++ch)
+    {
+        const float passed = host.getMagnitude(ch, bypassFrom, silenceFrom - bypassFrom);
+        EXPECT_TRUE(std::isfinite(passed) && passed <= 1000.0f) << passed;
+        EXPECT_LT(host.getMagnitude(ch, bypassTo, fs / 10), 1e-5f) << "the old tail after un-bypassing";
+    }
+}
