@@ -3,12 +3,16 @@
 #include "../ParameterContract.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
+#include <pluginterfaces/base/ibstream.h>
 #include <pluginterfaces/vst/ivstaudioprocessor.h>
 #include <pluginterfaces/vst/ivstcomponent.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <iostream>
 #include <unistd.h>
 
@@ -26,6 +30,14 @@ struct Format
 };
 
 void PrintTo(const Format& f, std::ostream* os) { *os << f.name; }
+
+juce::AudioProcessorParameter* named(juce::AudioPluginInstance& p, const char* name)
+{
+    for (auto* param : p.getParameters())
+        if (param->getName(100) == name)
+            return param;
+    return nullptr;
+}
 
 class Host : public ::testing::TestWithParam<Format>
 {
@@ -161,12 +173,6 @@ TEST_P(Host, RestoresSavedStateIntoASecondInstance)
         buffer.clear();
         p.processBlock(buffer, midi);
     };
-    auto named = [](juce::AudioPluginInstance& p, const char* name) -> juce::AudioProcessorParameter* {
-        for (auto* param : p.getParameters())
-            if (param->getName(100) == name)
-                return param;
-        return nullptr;
-    };
 
     runOneBlock(*first);
     named(*first, "Room")->setValueNotifyingHost(1.0f);
@@ -247,6 +253,156 @@ TEST_P(Host, ProcessingTurnedOffAndOnForgetsTheOldTail)
         EXPECT_EQ(buffer.getMagnitude(0, 512), 0.0f);
     }
     plugin->releaseResources();
+}
+
+namespace
+{
+// A host's stream over bytes in memory.
+class BytesStream : public Steinberg::IBStream
+{
+public:
+    explicit BytesStream(std::vector<uint8_t> b = {}) : bytes(std::move(b)) {}
+    virtual ~BytesStream() = default;
+    Steinberg::tresult PLUGIN_API queryInterface(const Steinberg::TUID wanted, void** obj) override
+    {
+        if (Steinberg::FUnknownPrivate::iidEqual(wanted, Steinberg::IBStream::iid) ||
+            Steinberg::FUnknownPrivate::iidEqual(wanted, Steinberg::FUnknown::iid))
+        {
+            *obj = this;
+            return Steinberg::kResultOk;
+        }
+        *obj = nullptr;
+        return Steinberg::kNoInterface;
+    }
+    // Lives on the test's stack.
+    Steinberg::uint32 PLUGIN_API addRef() override { return 1; }
+    Steinberg::uint32 PLUGIN_API release() override { return 1; }
+    Steinberg::tresult PLUGIN_API read(void* buffer, Steinberg::int32 n, Steinberg::int32* got) override
+    {
+        const auto count = (size_t)std::clamp<Steinberg::int64>(n, 0, (Steinberg::int64)(bytes.size() - at));
+        std::memcpy(buffer, bytes.data() + at, count);
+        at += count;
+        if (got != nullptr)
+            *got = (Steinberg::int32)count;
+        return Steinberg::kResultOk;
+    }
+    Steinberg::tresult PLUGIN_API write(void* buffer, Steinberg::int32 n, Steinberg::int32* written) override
+    {
+        bytes.resize(std::max(bytes.size(), at + (size_t)n));
+        std::memcpy(bytes.data() + at, buffer, (size_t)n);
+        at += (size_t)n;
+        if (written != nullptr)
+            *written = n;
+        return Steinberg::kResultOk;
+    }
+    Steinberg::tresult PLUGIN_API seek(Steinberg::int64 pos, Steinberg::int32 mode, Steinberg::int64* result) override
+    {
+        const auto base = mode == kIBSeekSet   ? 0
+                          : mode == kIBSeekCur ? (Steinberg::int64)at
+                                               : (Steinberg::int64)bytes.size();
+        at = (size_t)std::clamp<Steinberg::int64>(base + pos, 0, (Steinberg::int64)bytes.size());
+        if (result != nullptr)
+            *result = (Steinberg::int64)at;
+        return Steinberg::kResultTrue;
+    }
+    Steinberg::tresult PLUGIN_API tell(Steinberg::int64* pos) override
+    {
+        *pos = (Steinberg::int64)at;
+        return Steinberg::kResultOk;
+    }
+    std::vector<uint8_t> bytes;
+    size_t at = 0;
+};
+
+Steinberg::Vst::IComponent* componentOf(juce::AudioPluginInstance& plugin)
+{
+    struct : juce::ExtensionsVisitor
+    {
+        void visitVST3Client(const VST3Client& client) override
+        {
+            component = static_cast<Steinberg::Vst::IComponent*>(client.getIComponentPtr());
+        }
+        Steinberg::Vst::IComponent* component = nullptr;
+    } visitor;
+    plugin.getExtensions(visitor);
+    return visitor.component;
+}
+
+// The section JUCE's VST3 wrapper appends to every state: a zero, its private data, the data's size and a mark.
+std::vector<uint8_t> withPrivateSection(std::vector<uint8_t> state, const std::vector<uint8_t>& data, uint64_t size)
+{
+    const auto append = [&](const void* p, size_t n) {
+        state.insert(state.end(), (const uint8_t*)p, (const uint8_t*)p + n);
+    };
+    const uint64_t zero = 0;
+    append(&zero, 8);
+    append(data.data(), data.size());
+    append(&size, 8);
+    append("JUCEPrivateData", 15);
+    return state;
+}
+
+// The private data as the wrapper writes it (a value tree holding the host's bypass), with a property count.
+std::vector<uint8_t> privateData(std::vector<uint8_t> count, uint8_t bypassMarker)
+{
+    std::vector<uint8_t> d;
+    for (const char c : std::string("JUCEPrivateData"))
+        d.push_back((uint8_t)c);
+    d.push_back(0);
+    d.insert(d.end(), count.begin(), count.end());
+    for (const char c : std::string("Bypass"))
+        d.push_back((uint8_t)c);
+    d.insert(d.end(), { 0, 1, 1, bypassMarker, 0 });
+    return d;
+}
+} // namespace
+
+// The wrapper's private section of a state, damaged as two changed bytes or a crafted file can: never a crash,
+// a hang or a runaway allocation; the plug-in's own state is restored whenever it is whole.
+TEST_P(Host, DamagedPrivateStateSectionsAreIgnored)
+{
+    if (!GetParam().negotiatesLayoutsAndTail)
+        GTEST_SKIP() << "the private section is the VST3 wrapper's";
+    auto source = loadPrepared();
+    ASSERT_NE(source, nullptr);
+    named(*source, "Width")->setValueNotifyingHost(0.2f);
+    BytesStream saved;
+    ASSERT_EQ(componentOf(*source)->getState(&saved), Steinberg::kResultOk);
+    // The plug-in's own part: up to the wrapper's zero.
+    const auto ours = std::vector<uint8_t>(saved.bytes.begin(),
+                                           saved.bytes.end() - 8 - 8 - 15 - (long)privateData({ 1, 1 }, 3).size());
+    ASSERT_EQ(std::string(ours.begin(), ours.begin() + 4), "VC2!");
+
+    const auto bypassOn = privateData({ 1, 1 }, 2), runaway = privateData({ 4, 0xff, 0xff, 0xff, 0x7f }, 2);
+    struct Case
+    {
+        const char* what;
+        std::vector<uint8_t> state;
+        bool restoresOurs, bypassed;
+    };
+    const Case cases[] = {
+        { "whole, bypassed", withPrivateSection(ours, bypassOn, bypassOn.size()), true, true },
+        { "only the section's end, its size 0x7fffffff", withPrivateSection({}, {}, 0x7fffffff), false, false },
+        { "a size beyond the state", withPrivateSection(ours, bypassOn, bypassOn.size() + 1000), true, false },
+        { "a size of 2^64 - 1", withPrivateSection(ours, bypassOn, ~0ull), true, false },
+        { "a property count of 0x7fffffff", withPrivateSection(ours, runaway, runaway.size()), true, false },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        auto target = loadPrepared();
+        ASSERT_NE(target, nullptr);
+        BytesStream in(c.state);
+        const auto started = std::chrono::steady_clock::now();
+        componentOf(*target)->setState(&in);
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2));
+        BytesStream out;
+        ASSERT_EQ(componentOf(*target)->getState(&out), Steinberg::kResultOk);
+        const bool restored = std::equal(ours.begin(), ours.end(), out.bytes.begin());
+        EXPECT_EQ(restored, c.restoresOurs);
+        const auto marker = out.bytes[out.bytes.size() - 8 - 15 - 2];
+        EXPECT_EQ(marker, c.bypassed ? 2 : 3) << "the host's bypass as the wrapper saves it";
+    }
 }
 
 namespace
