@@ -34,6 +34,7 @@ add_test(NAME Lv2ManifestScript
 
 if(NOT QX_SANITIZE)
     include(cmake/HostCheck.cmake)
+    include(cmake/Fuzz.cmake)
 endif()
 
 qx_sanitize(QXRoom)
