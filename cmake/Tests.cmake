@@ -22,7 +22,8 @@ target_include_directories(qx_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests)
 qx_use_plugin_code(qx_tests)
 target_link_libraries(qx_tests PRIVATE qx_analysis qx_artwork_pictures GTest::gtest GTest::gmock ${CMAKE_DL_LIBS})
 add_dependencies(qx_tests qx_room_au)
-target_compile_definitions(qx_tests PRIVATE QX_AU_LIBRARY="$<TARGET_FILE:qx_room_au>")
+target_compile_definitions(qx_tests PRIVATE QX_AU_LIBRARY="$<TARGET_FILE:qx_room_au>"
+    QX_SAVED_FILES_DIR="${CMAKE_SOURCE_DIR}/tests/fuzz/seeds")
 
 include(GoogleTest)
 gtest_discover_tests(qx_tests DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "QX_TEST_OUT=${CMAKE_BINARY_DIR}/test-output")

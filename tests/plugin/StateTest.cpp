@@ -1,4 +1,5 @@
 #include "Fixture.h"
+#include "shared/presets/UserPresets.h"
 
 #include <gtest/gtest.h>
 
@@ -256,4 +257,27 @@ TEST(State, FuzzedBlobsNeverCrashNorLeaveValuesOutOfRange)
     for (int ch = 0; ch < 2; ++ch)
         for (int i = 0; i < 256; ++i)
             ASSERT_TRUE(std::isfinite(buffer.getSample(ch, i)));
+}
+
+// A session and a preset as the plug-in writes them ("Huge Warehouse" at size 120, crush 40; the session with one
+// parameter of a newer version): read as they were meant, and the session written back byte for byte.
+TEST(State, SessionsAndPresetsSavedAsTheyAreReadAsMeant)
+{
+    const juce::File saved(QX_SAVED_FILES_DIR);
+    juce::MemoryBlock session;
+    ASSERT_TRUE(saved.getChildFile("state-edited").loadFileAsData(session));
+    RoomProcessor proc;
+    proc.setStateInformation(session.getData(), (int)session.getSize());
+    const std::pair<const char*, float> expected[] = { { "room", 4 },   { "size", 120 }, { "crush", 40 },
+                                                       { "height", 3 }, { "sy", 0.25f }, { "m2x", 0.7f } };
+    for (const auto& [id, value] : expected)
+        EXPECT_FLOAT_EQ(plainValue(proc, id), value) << id;
+    EXPECT_EQ(save(proc), session);
+
+    const auto preset = qx::readUserPreset(saved.getChildFile("preset-edited.xml"), proc);
+    EXPECT_EQ(preset.problem, "");
+    RoomProcessor fresh;
+    qx::applyUserPreset(fresh, preset);
+    for (const auto& [id, value] : expected)
+        EXPECT_FLOAT_EQ(plainValue(fresh, id), value) << id;
 }
