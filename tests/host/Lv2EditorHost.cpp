@@ -19,6 +19,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <limits>
 #include <map>
 #include <regex>
@@ -40,6 +42,19 @@ uint32_t portOf(const std::string& id)
 }
 
 bool near(float a, float b) { return std::abs(a - b) <= 1e-4f * std::max(1.0f, std::abs(b)); }
+
+// The defaults the bundle declares, as a host reads them: the number after lv2:default, parsed and stored in
+// the port's float.
+std::map<std::string, float> declaredDefaults()
+{
+    std::ifstream in(lv2Bundle + "dsp.ttl");
+    const std::string ttl((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::regex port("lv2:symbol \"([a-z0-9]+)\" ;[^\\]]*?lv2:default ([^ ;]+) ;");
+    std::map<std::string, float> defaults;
+    for (std::sregex_iterator it(ttl.begin(), ttl.end(), port), end; it != end; ++it)
+        defaults[(*it)[1]] = (float)std::strtod((*it)[2].str().c_str(), nullptr);
+    return defaults;
+}
 
 // JUCE's base64, as the plug-in stores its state: "SIZE." then six bits a character, least significant first.
 const std::string kAlphabet = ".ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+";
@@ -110,9 +125,12 @@ protected:
         instance = dsp->instantiate(dsp, 48000.0, lv2Bundle.c_str(), features);
         ASSERT_NE(instance, nullptr);
         buffers.connect(*dsp, instance);
+        // As a host connects them: at the defaults the bundle declares.
+        const auto defaults = declaredDefaults();
         for (uint32_t i = 0; i < (uint32_t)contract::kCount; ++i)
         {
-            ports[i] = contract::kLayout[i].defaultValue;
+            ASSERT_EQ(defaults.count(contract::kLayout[i].id), 1u) << contract::kLayout[i].id;
+            ports[i] = defaults.at(contract::kLayout[i].id);
             dsp->connect_port(instance, kFirstParameterPort + i, &ports[i]);
         }
         dsp->activate(instance);
@@ -164,10 +182,25 @@ protected:
         editor = nullptr;
     }
 
+    // One cycle: the editor's writes since the last land in the ports, then a block of audio.
     void run()
     {
+        for (const auto& [port, value] : pendingWrites)
+            ports[port - kFirstParameterPort] = value;
+        pendingWrites.clear();
         buffers.prepare();
         dsp->run(instance, 512);
+    }
+
+    // The editor's idle calls alone, as while the host's audio is held up.
+    void idleOnly(int milliseconds)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+        while (std::chrono::steady_clock::now() < end)
+        {
+            idle->idle(editor);
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
     }
 
     // The host's loop: the editor's idle call and one block of audio, every 10 ms.
@@ -189,7 +222,7 @@ protected:
         ASSERT_EQ(std::system(command.c_str()), 0) << command;
     }
 
-    // A host takes what the editor writes as the port's new value.
+    // A host takes what the editor writes as the port's new value, at its next cycle (as jalv and Ardour do).
     static void written(LV2UI_Controller host, uint32_t port, uint32_t size, uint32_t protocol, const void* buffer)
     {
         auto& self = *static_cast<EditorHost*>(host);
@@ -199,7 +232,7 @@ protected:
         ASSERT_LT(port, kFirstParameterPort + (uint32_t)contract::kCount);
         const auto value = *static_cast<const float*>(buffer);
         self.events.push_back({ Event::write, port, value });
-        self.ports[port - kFirstParameterPort] = value;
+        self.pendingWrites.emplace_back(port, value);
     }
 
     static void touched(LV2UI_Feature_Handle host, uint32_t port, bool grabbed)
@@ -308,6 +341,7 @@ protected:
     Display* display = nullptr;
     Window window = 0;
     std::vector<Event> events;
+    std::vector<std::pair<uint32_t, float>> pendingWrites;
 };
 
 } // namespace
@@ -325,15 +359,31 @@ TEST_F(EditorHost, OpeningTheEditorOnARestoredSessionWritesNothing)
     EXPECT_TRUE(events.empty()) << events.size() << " calls, the first for port " << events.front().port;
 }
 
-// A state restored before the first block while the ports hold their defaults (a session saved before the
-// plug-in had ports): the ports, unchanged, do not undo it.
+// Each declared default, read as a host reads it, is the parameter's own default to the last bit: a port the
+// host never touched is never taken for a change.
+TEST_F(EditorHost, DeclaredDefaultsReadBackAsTheParametersOwn)
+{
+    const auto declared = declaredDefaults();
+    const auto own = pluginValues();
+    for (const auto& p : contract::kLayout)
+        EXPECT_EQ(declared.at(p.id), own.at(p.id)) << p.id;
+}
+
+// A state restored before the first block while the ports hold their declared defaults (a session saved before
+// the plug-in had ports, or a host that connects default ports and then restores): every value survives the
+// first blocks.
 TEST_F(EditorHost, DefaultPortsDoNotUndoAStateRestoredFirst)
 {
-    restore({ { "size", 120.0f }, { "sx", 0.25f } });
+    std::map<std::string, float> away;
+    for (const auto& p : contract::kLayout)
+        away[p.id] = std::abs(p.defaultValue - p.end) < 1e-6f ? p.start : p.end;
+    away["sx"] = 0.25f;
+    away["m1x"] = 0.1f;
+    restore(away);
     pump(200);
     const auto values = pluginValues();
-    EXPECT_TRUE(near(values.at("size"), 120)) << values.at("size");
-    EXPECT_TRUE(near(values.at("sx"), 0.25f)) << values.at("sx");
+    for (const auto& [id, value] : away)
+        EXPECT_TRUE(near(values.at(id), value)) << id << " is " << values.at(id) << ", restored " << value;
 }
 
 // The host changes ports without telling the editor (as a host may, later): the plug-in takes each value it
@@ -414,7 +464,71 @@ TEST_F(EditorHost, ClosingTheEditorMidDragReleasesWhatItGrabbed)
     xdotool("420 330 mouseup 1");
     for (const auto& [port, list] : eventsByPort())
         EXPECT_TRUE(writesInsideGrabs(list)) << contract::kLayout[port - kFirstParameterPort].id;
+    run();
     EXPECT_TRUE(near(ports[sx - kFirstParameterPort], pluginValues().at("sx")));
+}
+
+// The source dragged twice before the host's next cycle: the host applies the first write late, after the second
+// change, and then the second. The plug-in and the host end on the last place, and the drag never flicks back.
+TEST_F(EditorHost, TheEditorsLastChangeWinsOverItsLateEcho)
+{
+    openEditor();
+    xdotool("382 305 mousedown 1");
+    idleOnly(200);
+    xdotool("420 330");
+    idleOnly(200);
+    xdotool("460 350");
+    idleOnly(200);
+    const auto sx = portOf("sx") - kFirstParameterPort;
+    const auto last = pluginValues().at("sx");
+    ASSERT_GE(pendingWrites.size(), 2u) << "the two moves were not both written";
+    // The host takes the first write alone, as at the end of one cycle, and runs.
+    const auto later = std::vector<std::pair<uint32_t, float>>(pendingWrites.begin() + 1, pendingWrites.end());
+    pendingWrites.resize(1);
+    run();
+    EXPECT_TRUE(near(pluginValues().at("sx"), last)) << "flicked back to " << pluginValues().at("sx");
+    pendingWrites.insert(pendingWrites.end(), later.begin(), later.end());
+    xdotool("460 350 mouseup 1");
+    pump(500);
+    EXPECT_TRUE(near(pluginValues().at("sx"), last)) << pluginValues().at("sx") << ", last " << last;
+    EXPECT_TRUE(near(ports[sx], last)) << "host " << ports[sx] << ", last " << last;
+}
+
+// A host that shows the editor without ever running the plug-in (Audacity's effect dialog) and gives it its
+// settings, then its defaults, through port events only: the plug-in takes each, and writes none of them back.
+TEST_F(EditorHost, PortEventsReachAPluginThatNeverRuns)
+{
+    openEditor();
+    auto send = [&](const char* id, float value) {
+        ports[portOf(id) - kFirstParameterPort] = value;
+        ui->port_event(editor, portOf(id), sizeof(float), 0, &ports[portOf(id) - kFirstParameterPort]);
+    };
+    const std::pair<const char*, float> settings[] = { { "room", 4 }, { "size", 114 }, { "sx", 0.566f } };
+    for (const auto& [id, value] : settings)
+        send(id, value);
+    idleOnly(300);
+    auto values = pluginValues();
+    for (const auto& [id, value] : settings)
+        EXPECT_TRUE(near(values.at(id), value)) << id << " is " << values.at(id) << ", the host's " << value;
+
+    const auto defaults = declaredDefaults();
+    for (const auto& [id, value] : settings)
+        send(id, defaults.at(id));
+    idleOnly(300);
+    values = pluginValues();
+    for (const auto& [id, value] : settings)
+        EXPECT_TRUE(near(values.at(id), defaults.at(id))) << id << " is " << values.at(id) << " after the defaults";
+    EXPECT_TRUE(pendingWrites.empty()) << pendingWrites.size() << " writes back to the host";
+}
+
+// A click on the source that moves nothing: the host hears nothing of it, neither a value nor a grab (Qtractor
+// marked its session modified).
+TEST_F(EditorHost, AClickThatChangesNothingTellsTheHostNothing)
+{
+    openEditor();
+    xdotool("382 305 click 1");
+    pump(500);
+    EXPECT_TRUE(events.empty()) << events.size() << " calls, the first for port " << events.front().port;
 }
 
 int main(int argc, char** argv) { return runLv2Tests(argc, argv); }
