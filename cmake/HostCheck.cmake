@@ -75,3 +75,9 @@ add_test(NAME ArdourValues
     COMMAND bash "${CMAKE_SOURCE_DIR}/tests/host/ardour-values.sh"
         "$<GENEX_EVAL:$<TARGET_PROPERTY:QXRoom_LV2,JUCE_PLUGIN_ARTEFACT_FILE>>")
 set_tests_properties(ArdourValues PROPERTIES TIMEOUT 180)
+
+# The built LV2 with Debian's command-line tools: lv2_validate, and lv2file rendering a file.
+add_test(NAME Lv2CommandLine
+    COMMAND bash "${CMAKE_SOURCE_DIR}/tests/host/lv2-command-line.sh"
+        "$<GENEX_EVAL:$<TARGET_PROPERTY:QXRoom_LV2,JUCE_PLUGIN_ARTEFACT_FILE>>")
+set_tests_properties(Lv2CommandLine PROPERTIES TIMEOUT 120)

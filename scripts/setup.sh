@@ -21,6 +21,7 @@ packages=(
   ladspa-sdk
   fonts-dejavu-core xvfb sox espeak-ng
   jalv openbox jackd2 x11-utils x11-apps xdotool libqt5x11extras5 imagemagick ardour
+  lv2file lv2-dev sordi
 )
 [ "${1:-}" = "--artwork" ] && packages+=(blender)
 

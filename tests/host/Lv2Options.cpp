@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -80,6 +81,70 @@ TEST_P(Lv2Options, InstantiatesAndRunsWithTheBlockLengthsAsTheHostWidensThem)
     if (descriptor->deactivate != nullptr)
         descriptor->deactivate(instance);
     descriptor->cleanup(instance);
+}
+
+// A host that offers neither bounded block lengths nor options (Debian's lv2file and lv2proc): the plug-in loads,
+// and one run longer than it was prepared for comes out exactly as the same frames run in pieces by a host that
+// bounds its blocks.
+TEST(Lv2Unbounded, LoadsAndRunsAnyNumberOfFrames)
+{
+    Lv2Library binary { lv2Library };
+    ASSERT_NE(binary.module, nullptr) << dlerror();
+    const auto* descriptor = binary.entry<LV2_Descriptor_Function>("lv2_descriptor")(0);
+    ASSERT_NE(descriptor, nullptr);
+    UridMap uris;
+    LV2_URID_Map map = uris.feature();
+    const LV2_Feature mapFeature { LV2_URID__map, &map };
+
+    constexpr uint32_t frames = 10000, piece = 4096;
+    std::vector<float> input(frames);
+    for (uint32_t i = 0; i < frames; ++i)
+        input[i] = i == 0 ? 1.0f : 0.1f * std::sin(0.05f * (float)i);
+
+    // Renders the input in runs of the given length, on an instance made with the given features.
+    auto render = [&](const LV2_Feature* const* features, uint32_t runLength) {
+        std::vector<float> out;
+        LV2_Handle instance = descriptor->instantiate(descriptor, 48000.0, lv2Bundle.c_str(), features);
+        if (instance == nullptr)
+            return out;
+        Lv2Buffers buffers(uris);
+        for (auto& channel : buffers.audio)
+            channel.resize(frames);
+        buffers.audio[0] = buffers.audio[1] = input;
+        buffers.connect(*descriptor, instance);
+        descriptor->activate(instance);
+        for (uint32_t start = 0; start < frames; start += runLength)
+        {
+            for (uint32_t port = 0; port < 4; ++port)
+                descriptor->connect_port(instance, port, buffers.audio[port].data() + start);
+            buffers.prepare();
+            descriptor->run(instance, std::min(runLength, frames - start));
+        }
+        descriptor->deactivate(instance);
+        descriptor->cleanup(instance);
+        out = buffers.audio[2];
+        out.insert(out.end(), buffers.audio[3].begin(), buffers.audio[3].end());
+        return out;
+    };
+
+    const LV2_Feature* bare[] = { &mapFeature, nullptr };
+    const auto whole = render(bare, frames);
+    ASSERT_FALSE(whole.empty()) << "refused to load without bounded block lengths and options";
+
+    int64_t maximum = piece;
+    const LV2_Options_Option options[] = { { LV2_OPTIONS_INSTANCE, 0, uris(LV2_BUF_SIZE__maxBlockLength),
+                                             sizeof(maximum), uris(LV2_ATOM__Long), &maximum },
+                                           { LV2_OPTIONS_INSTANCE, 0, 0, 0, 0, nullptr } };
+    const LV2_Feature optionsFeature { LV2_OPTIONS__options, const_cast<LV2_Options_Option*>(options) };
+    const LV2_Feature bounded { LV2_BUF_SIZE__boundedBlockLength, nullptr };
+    const LV2_Feature* full[] = { &mapFeature, &optionsFeature, &bounded, nullptr };
+    const auto pieces = render(full, piece);
+    ASSERT_EQ(pieces.size(), whole.size());
+    EXPECT_TRUE(pieces == whole) << "the long run differs from the same frames in pieces";
+    double energy = 0.0;
+    for (const float x : whole)
+        energy += (double)x * x;
+    EXPECT_TRUE(std::isfinite(energy) && energy > 1e-3) << energy;
 }
 
 INSTANTIATE_TEST_SUITE_P(Widths, Lv2Options,
