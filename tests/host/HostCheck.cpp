@@ -129,6 +129,33 @@ TEST_P(Host, SeesNameParametersLatencyAndTail)
     plugin->releaseResources();
 }
 
+// The LV2 bundle in the LV2 vocabulary: its version where hosts look first, a release's (even) numbers; a project
+// with its maintainer and no empty mailbox; only the URID map required, so command-line hosts load it; features
+// and extension data each in their own list.
+TEST(Lv2Bundle, DescribesItselfInTheLv2Vocabulary)
+{
+    const juce::File bundle(lv2Path);
+    const auto manifest = bundle.getChildFile("manifest.ttl").loadFileAsString();
+    const auto dsp = bundle.getChildFile("dsp.ttl").loadFileAsString();
+    const auto ui = bundle.getChildFile("ui.ttl").loadFileAsString();
+    auto after = [](const juce::String& ttl, const char* key) {
+        return ttl.fromFirstOccurrenceOf(key, false, false).upToFirstOccurrenceOf(";", false, false).trim();
+    };
+    for (const char* key : { "lv2:minorVersion ", "lv2:microVersion " })
+    {
+        EXPECT_NE(after(manifest, key), "") << key << " missing from the manifest";
+        EXPECT_EQ(after(manifest, key), after(dsp, key)) << key;
+        EXPECT_EQ(after(manifest, key).getIntValue() % 2, 0) << key << " is odd, a development version's";
+    }
+    EXPECT_TRUE(dsp.contains("doap:Project ;"));
+    EXPECT_FALSE(dsp.contains("foaf:mbox <>"));
+    EXPECT_EQ(after(dsp, "lv2:requiredFeature"), "urid:map");
+    EXPECT_TRUE(after(dsp, "lv2:optionalFeature").contains("bufs:boundedBlockLength"));
+    EXPECT_TRUE(after(dsp, "lv2:optionalFeature").contains("opts:options"));
+    EXPECT_FALSE(after(ui, "lv2:extensionData").contains("ui:noUserResize")) << "a feature, not extension data";
+    EXPECT_FALSE(after(ui, "lv2:optionalFeature").contains("opts:interface")) << "extension data, not a feature";
+}
+
 TEST_P(Host, AcceptsMonoOrStereoInToStereoOutOnly)
 {
     auto plugin = load();
