@@ -81,3 +81,5 @@ add_test(NAME Lv2CommandLine
     COMMAND bash "${CMAKE_SOURCE_DIR}/tests/host/lv2-command-line.sh"
         "$<GENEX_EVAL:$<TARGET_PROPERTY:QXRoom_LV2,JUCE_PLUGIN_ARTEFACT_FILE>>")
 set_tests_properties(Lv2CommandLine PROPERTIES TIMEOUT 120)
+
+set_tests_properties(HostCheck Lv2Options ArdourValues Lv2CommandLine PROPERTIES ENVIRONMENT "${QX_NO_DISPLAY}")

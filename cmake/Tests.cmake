@@ -26,7 +26,12 @@ target_compile_definitions(qx_tests PRIVATE QX_AU_LIBRARY="$<TARGET_FILE:qx_room
     QX_SAVED_FILES_DIR="${CMAKE_SOURCE_DIR}/tests/fuzz/seeds")
 
 include(GoogleTest)
-gtest_discover_tests(qx_tests DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "QX_TEST_OUT=${CMAKE_BINARY_DIR}/test-output")
+# Tests that load the plug-in without a display of their own are given one no X server has: JUCE falls back to
+# ":0.0" when DISPLAY is unset, where a real-window test running alongside may have its Xvfb, and the plug-in's
+# process then dies with that server (Ardour's headless check did, one run in a few).
+set(QX_NO_DISPLAY "DISPLAY=:4242")
+gtest_discover_tests(qx_tests DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "QX_TEST_OUT=${CMAKE_BINARY_DIR}/test-output;${QX_NO_DISPLAY}")
 
 # The LV2 manifest script over sample manifests of every platform's form.
 add_test(NAME Lv2ManifestScript
