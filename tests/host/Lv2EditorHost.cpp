@@ -494,6 +494,31 @@ TEST_F(EditorHost, TheEditorsLastChangeWinsOverItsLateEcho)
     EXPECT_TRUE(near(ports[sx], last)) << "host " << ports[sx] << ", last " << last;
 }
 
+// A host that refuses the editor's writes while a lane plays (automation on Play) and keeps the lane's value on
+// the port: the host's value wins, so what plays is what the host shows, and the editor follows it.
+TEST_F(EditorHost, AHostThatRefusesTheWriteKeepsItsValue)
+{
+    openEditor();
+    const auto sx = portOf("sx") - kFirstParameterPort;
+    ports[sx] = 0.63f; // the lane's value, which the host shows the editor too
+    ui->port_event(editor, portOf("sx"), sizeof(float), 0, &ports[sx]);
+    pump(200);
+    ASSERT_TRUE(near(pluginValues().at("sx"), 0.63f));
+    xdotool("250 13 click 1"); // the next preset moves the source
+    auto refusing = [&](int milliseconds) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+        while (std::chrono::steady_clock::now() < end)
+        {
+            idle->idle(editor);
+            pendingWrites.clear();
+            run();
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    };
+    refusing(1500);
+    EXPECT_TRUE(near(pluginValues().at("sx"), 0.63f)) << "plays " << pluginValues().at("sx") << ", the host shows 0.63";
+}
+
 // A host that shows the editor without ever running the plug-in (Audacity's effect dialog) and gives it its
 // settings, then its defaults, through port events only: the plug-in takes each, and writes none of them back.
 TEST_F(EditorHost, PortEventsReachAPluginThatNeverRuns)
