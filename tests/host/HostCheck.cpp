@@ -238,6 +238,37 @@ TEST_P(Host, RendersFiniteStereo)
     plugin->releaseResources();
 }
 
+// The host's own bypass (VST3's bypass parameter, LV2's lv2:enabled port): noise, bypass, 3 s of silence,
+// un-bypass. The room went on hearing the input while bypassed, as with the plug-in's own Bypass, so the first
+// 100 ms after it are silent (the frozen room played its old tail at -30 dBFS).
+TEST_P(Host, TheHostsBypassLeavesTheRoomAsTheBypassParameterDoes)
+{
+    auto plugin = loadPrepared();
+    ASSERT_NE(plugin, nullptr);
+    auto* bypass = plugin->getBypassParameter();
+    ASSERT_NE(bypass, nullptr) << "the host sees no bypass of its own";
+    juce::Random noise(11);
+    auto play = [&](int blocks, bool loud) {
+        float peak = 0.0f;
+        for (int b = 0; b < blocks; ++b)
+        {
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < 512; ++i)
+                    buffer.setSample(ch, i, loud ? noise.nextFloat() - 0.5f : 0.0f);
+            plugin->processBlock(buffer, midi);
+            peak = std::max(peak, buffer.getMagnitude(0, 512));
+        }
+        return peak;
+    };
+    play(40, true);
+    bypass->setValueNotifyingHost(1.0f);
+    play(3 * 48000 / 512, false);
+    bypass->setValueNotifyingHost(0.0f);
+    const float after = play(10, false);
+    EXPECT_LT(after, 1e-5f) << "the old tail at " << juce::Decibels::gainToDecibels(after) << " dBFS";
+    plugin->releaseResources();
+}
+
 // A host that stops (turns processing off) and starts again, as on a stop, a seek or before an export:
 // nothing of what played before may sound after.
 TEST_P(Host, ProcessingTurnedOffAndOnForgetsTheOldTail)
