@@ -28,7 +28,9 @@ check() { # name, then the command; the command's output is shown only when it f
 
 validate() {
     local report
-    report=$(lv2_validate "$work/home/.lv2/$(basename "$bundle")"/*.ttl 2>&1)
+    # lv2_validate splits its arguments at spaces, as the bundle's name has one.
+    cp -r "$bundle" "$work/validate.lv2"
+    report=$(lv2_validate "$work/validate.lv2"/*.ttl 2>&1)
     echo "$report"
     echo "$report" | grep -q "Found 0 errors" && ! echo "$report" | grep -qi "^error"
 }
