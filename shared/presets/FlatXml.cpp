@@ -38,7 +38,7 @@ struct Reader
     void start(const XML_Char* name, const XML_Char** atts)
     {
         if (depth >= 2)
-            return refuse("elements nested deeper than the format has");
+            return refuse("nested elements");
         if (depth == 1 && document.children.size() >= limits.maxChildren)
             return refuse("more than " + std::to_string(limits.maxChildren) + " elements");
         FlatElement element;
@@ -62,7 +62,7 @@ struct Reader
     {
         for (int i = 0; i < length; ++i)
             if (s[i] != ' ' && s[i] != '\t' && s[i] != '\n' && s[i] != '\r')
-                return refuse("text where the format has none");
+                return refuse("text between the values");
     }
 };
 
@@ -71,14 +71,11 @@ Reader& readerOf(void* user) { return *static_cast<Reader*>(user); }
 void onStart(void* user, const XML_Char* name, const XML_Char** atts) { readerOf(user).start(name, atts); }
 void onEnd(void* user, const XML_Char*) { --readerOf(user).depth; }
 void onText(void* user, const XML_Char* s, int length) { readerOf(user).text(s, length); }
-void onInstruction(void* user, const XML_Char*, const XML_Char*)
-{
-    readerOf(user).refuse("a processing instruction, which the format has none of");
-}
+void onInstruction(void* user, const XML_Char*, const XML_Char*) { readerOf(user).refuse("a processing instruction"); }
 // Entities are declared only inside a DOCTYPE: refusing it leaves XML's five, and any other is an error.
 void onDoctype(void* user, const XML_Char*, const XML_Char*, const XML_Char*, int)
 {
-    readerOf(user).refuse("a DOCTYPE, which the format has none of");
+    readerOf(user).refuse("a DOCTYPE");
 }
 
 struct ParserFree
