@@ -34,15 +34,21 @@ std::string inputFor(int kind, const std::string& session)
     {
     case 0: return session;
     case 1: return filled(open, "<PARAM id=\"newer\" value=\"1\"/>", "</QXRoom>"); // refused: given twice
-    case 2:
+    case 2: // as many PARAMs of a newer version as a state may hold: read, and 64 of them kept
     {
         std::string s = open;
-        for (int i = 0; s.size() < kMaxStateTextBytes - 40; ++i)
+        for (int i = 0; i < 200; ++i)
             s += "<PARAM id=\"n" + std::to_string(i) + "\" value=\"1\"/>";
         return s + "</QXRoom>";
     }
-    case 3: return filled(open, "<a>", "");                        // open levels up to the cap
-    case 4: return filled("<QXRoom", " a=\"1\"", ">");             // root attributes up to the cap
+    case 3: return filled(open, "<a>", ""); // open levels up to the cap
+    case 4:                                 // distinct root attributes up to the cap
+    {
+        std::string s = "<QXRoom";
+        for (int i = 0; s.size() < kMaxStateTextBytes - 20; ++i)
+            s += " a" + std::to_string(i) + "=\"1\"";
+        return s + "></QXRoom>";
+    }
     case 5: return filled(open + "<!--", "-", "--></QXRoom>");     // one long comment
     case 6: return open + std::string(1 << 20, ' ') + "</QXRoom>"; // a megabyte, beyond the cap
     default: return "<QXRoom>" + std::string(30000 * 3, '<') + "</QXRoom>";
@@ -66,13 +72,18 @@ void BM_RestoreState(benchmark::State& state)
     state.counters["bytes"] = (double)blob.getSize();
 }
 
-// Saving, with the most foreign PARAMs a session can leave behind.
+// Saving the largest state there is: the most PARAMs of a newer version a session can leave, each as long as
+// may be.
 void BM_SaveState(benchmark::State& state)
 {
     RoomProcessor proc;
     std::string foreign;
     for (size_t i = 0; i < kMaxForeignParams; ++i)
-        foreign += "<PARAM id=\"newer-parameter-" + std::to_string(i) + "\" value=\"0.123456789\"/>";
+    {
+        const auto id = "newer-" + std::to_string(i);
+        foreign += "<PARAM id=\"" + id + std::string(kMaxForeignIdBytes - id.size(), 'x') + "\" value=\"0." +
+                   std::string(kMaxForeignValueBytes - 2, '1') + "\"/>";
+    }
     const auto session = wrap("<QXRoom>" + foreign + "</QXRoom>");
     proc.setStateInformation(session.getData(), (int)session.getSize());
     juce::MemoryBlock blob;

@@ -8,12 +8,24 @@
 
 namespace
 {
-bool isRootTag(const std::string& tag)
+bool isRootTag(const std::string& tag) { return qx::sameIgnoringCase(tag, "QXRoom"); }
+
+// What a parameter ID of ours looks like: what is kept of a newer version's is written back unescaped, so a kept
+// PARAM costs at most a known number of bytes and every saved state stays within what the reader takes.
+bool isPlainId(const std::string& id)
 {
-    static const char root[] = "qxroom";
-    return tag.size() == sizeof(root) - 1 && std::equal(tag.begin(), tag.end(), root, [](char a, char b) {
-               return (a >= 'A' && a <= 'Z' ? (char)(a - 'A' + 'a') : a) == b;
-           });
+    return !id.empty() && id.size() <= kMaxForeignIdBytes && std::all_of(id.begin(), id.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-' ||
+               c == '.';
+    });
+}
+
+// The library's own reader skipped the spaces around a number; so does this one.
+std::string trimmed(const std::string& text)
+{
+    const auto first = text.find_first_not_of(" \t\r\n");
+    return first == std::string::npos ? std::string()
+                                      : text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
 }
 
 // The XML text inside the wrapping: the smaller of what the header announces and what is there, up to a zero.
@@ -51,7 +63,7 @@ std::optional<DecodedState> decodeState(const void* data, size_t size, const std
     for (const auto& p : params)
     {
         const auto known = std::find(ids.begin(), ids.end(), *p.id);
-        const auto value = p.value != nullptr ? qx::strictNumber(*p.value) : std::nullopt;
+        const auto value = p.value != nullptr ? qx::strictNumber(trimmed(*p.value)) : std::nullopt;
         if (known != ids.end())
         {
             if (p.value == nullptr)
@@ -59,8 +71,9 @@ std::optional<DecodedState> decodeState(const void* data, size_t size, const std
             else if (value)
                 state.values.emplace_back((size_t)(known - ids.begin()), *value);
         }
-        else if (value && state.foreign.size() < kMaxForeignParams && p.id->size() <= 64)
-            state.foreign.emplace_back(*p.id, *p.value);
+        else if (value && state.foreign.size() < kMaxForeignParams && isPlainId(*p.id) &&
+                 p.value->size() <= kMaxForeignValueBytes)
+            state.foreign.emplace_back(*p.id, trimmed(*p.value));
     }
     return state;
 }

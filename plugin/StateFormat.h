@@ -24,4 +24,8 @@ std::optional<DecodedState> decodeState(const void* data, size_t size, const std
 
 // A session is about a kilobyte; a few times that leaves room for the PARAMs of later versions.
 constexpr size_t kMaxStateTextBytes = 16 * 1024;
+// At most 64 of a newer version's PARAMs are kept, each an ID of letters, digits, '_', '-' or '.' and a short
+// number: with our own, a saved state stays under half the cap.
 constexpr size_t kMaxForeignParams = 64;
+constexpr size_t kMaxForeignIdBytes = 64;
+constexpr size_t kMaxForeignValueBytes = 32;

@@ -2,6 +2,7 @@
 
 #include <expat.h>
 
+#include <algorithm>
 #include <charconv>
 #include <climits>
 #include <cmath>
@@ -124,13 +125,21 @@ FlatRead readFlatXml(const char* text, size_t size, const FlatLimits& limits)
     return result;
 }
 
+bool sameIgnoringCase(const std::string& a, const std::string& b)
+{
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? (char)(c - 'A' + 'a') : c; };
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return lower(x) == lower(y); });
+}
+
 std::string readParams(const FlatDocument& document, std::vector<ParamText>& params)
 {
     params.clear();
     std::unordered_set<std::string> seen;
     for (const auto& child : document.children)
     {
-        if (child.tag != "PARAM")
+        // In any letter case, as the library's reader took it.
+        if (!sameIgnoringCase(child.tag, "PARAM"))
             continue;
         const auto* id = child.attribute("id");
         if (id == nullptr)
@@ -207,8 +216,8 @@ char32_t nextCodePoint(const std::string& s, size_t& i)
 
 bool hidesText(char32_t c)
 {
-    return c < 0x20 || (c >= 0x7f && c < 0xa0) || c == 0x061c || c == 0x200e || c == 0x200f ||
-           (c >= 0x202a && c <= 0x202e) || (c >= 0x2066 && c <= 0x2069);
+    return c < 0x20 || (c >= 0x7f && c < 0xa0) || c == 0xad || c == 0x061c || (c >= 0x200b && c <= 0x200f) ||
+           (c >= 0x2028 && c <= 0x202e) || (c >= 0x2066 && c <= 0x2069) || c == 0xfeff;
 }
 
 void appendUtf8(std::string& out, char32_t c)

@@ -53,11 +53,14 @@ struct ParamText
 };
 std::string readParams(const FlatDocument& document, std::vector<ParamText>& params);
 
+// ASCII letters compared without regard to case (tags: the library's reader took any case).
+bool sameIgnoringCase(const std::string& a, const std::string& b);
+
 // The number the whole text is, and nothing else: an optional sign, digits with at most one point among them,
 // an optional exponent; finite. Never depends on the host's locale.
 std::optional<double> strictNumber(const std::string& text);
 
-// Text from outside, fit to show on one line: control and direction-changing characters become spaces, and
+// Text from outside, fit to show on one line: control, invisible and direction-changing characters become spaces, and
 // anything longer than maxCharacters is cut with "...". Invalid UTF-8 shows as U+FFFD.
 std::string printable(const std::string& text, size_t maxCharacters);
 } // namespace qx

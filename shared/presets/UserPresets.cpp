@@ -89,7 +89,7 @@ juce::String readPresetText(const juce::MemoryBlock& bytes, const Ours& ours,
     if (!read.problem.empty())
         return "not a preset file (" + shown(read.problem) + ")";
     const auto& root = read.document.root;
-    if (root.tag != kRoot)
+    if (!sameIgnoringCase(root.tag, kRoot))
         return "not a preset file (root <" + shown(root.tag) + ">)";
     // A preset without a product is taken as ours; one of a newer version of ours for the IDs both know.
     const auto* product = root.attribute("product");

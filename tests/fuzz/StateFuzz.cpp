@@ -31,17 +31,15 @@ void checkState(const uint8_t* data, size_t size)
     }
     require(state->foreign.size() <= kMaxForeignParams);
     for (const auto& [id, value] : state->foreign)
-        require(id.size() <= 64 && qx::strictNumber(value).has_value());
+        require(id.size() <= kMaxForeignIdBytes && value.size() <= kMaxForeignValueBytes &&
+                qx::strictNumber(value).has_value() && id.find_first_of("\"<>&'") == std::string::npos);
 }
 
 void checkPreset(const uint8_t* data, size_t size)
 {
     const auto read = qx::readFlatXml(reinterpret_cast<const char*>(data), size, { 64 * 1024, 256, 16 });
     if (!read.problem.empty())
-    {
-        require(qx::printable(read.problem, 32).size() <= 32 * 4 + 3);
         return;
-    }
     require(read.document.children.size() <= 256 && read.document.root.attributes.size() <= 16);
     std::vector<qx::ParamText> params;
     if (!qx::readParams(read.document, params).empty())

@@ -431,7 +431,8 @@ TEST_P(Host, DamagedPrivateStateSectionsAreIgnored)
                                            saved.bytes.end() - 8 - 8 - 15 - (long)privateData({ 1, 1 }, 3).size());
     ASSERT_EQ(std::string(ours.begin(), ours.begin() + 4), "VC2!");
 
-    const auto bypassOn = privateData({ 1, 1 }, 2), runaway = privateData({ 4, 0xff, 0xff, 0xff, 0x7f }, 2);
+    const auto bypassOn = privateData({ 1, 1 }, 2), runaway = privateData({ 4, 0xff, 0xff, 0xff, 0x7f }, 2),
+               mostNegative = privateData({ 0x84, 0, 0, 0, 0x80 }, 2);
     struct Case
     {
         const char* what;
@@ -444,6 +445,8 @@ TEST_P(Host, DamagedPrivateStateSectionsAreIgnored)
         { "a size beyond the state", withPrivateSection(ours, bypassOn, bypassOn.size() + 1000), true, false },
         { "a size of 2^64 - 1", withPrivateSection(ours, bypassOn, ~0ull), true, false },
         { "a property count of 0x7fffffff", withPrivateSection(ours, runaway, runaway.size()), true, false },
+        { "a property count of the most negative int", withPrivateSection(ours, mostNegative, mostNegative.size()),
+          true, false },
     };
     for (const auto& c : cases)
     {

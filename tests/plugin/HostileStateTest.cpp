@@ -9,6 +9,7 @@
 #include <chrono>
 #include <functional>
 #include <future>
+#include <memory>
 #include <random>
 #include <thread>
 
@@ -37,13 +38,14 @@ std::vector<float> plainValues(RoomProcessor& proc)
     return v;
 }
 
-// Runs a restore on a thread of its own, so one that never returns fails the test instead of hanging it.
-bool restoresWithin(std::chrono::seconds limit, RoomProcessor& proc, const juce::MemoryBlock& blob)
+// Runs a restore on a thread of its own, so one that never returns fails the test instead of hanging it (the
+// thread shares the processor, which outlives it).
+bool restoresWithin(std::chrono::seconds limit, std::shared_ptr<RoomProcessor> proc, const juce::MemoryBlock& blob)
 {
     auto done = std::make_shared<std::promise<void>>();
     auto finished = done->get_future();
-    std::thread([done, &proc, blob] {
-        proc.setStateInformation(blob.getData(), (int)blob.getSize());
+    std::thread([done, proc, blob] {
+        proc->setStateInformation(blob.getData(), (int)blob.getSize());
         done->set_value();
     }).detach();
     return finished.wait_for(limit) == std::future_status::ready;
@@ -118,7 +120,8 @@ TEST(HostileState, EachIsRefusedOrReadAtOnceAndSavedAsItPlays)
           refused,
           {} },
         { "an undeclared entity", session.with("<PARAM id=\"mix\" value=\"&x;\"/>"), refused, {} },
-        { "30,000 open levels", "<QXRoom>" + repeated("<a>", 30000), refused, {} },
+        { "30,000 open levels", "<QXRoom>" + param + repeated("<a>", 30000), refused, {} },
+        { "4,000 open levels within the size cap", "<QXRoom>" + param + repeated("<a>", 4000), refused, {} },
         { "one level too deep",
           session.with("<PARAM id=\"mix\" value=\"10\"><PARAM id=\"out\"/></PARAM>"),
           refused,
@@ -191,13 +194,14 @@ TEST(HostileState, EachIsRefusedOrReadAtOnceAndSavedAsItPlays)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.what);
-        RoomProcessor target;
+        const auto shared = std::make_shared<RoomProcessor>();
+        auto& target = *shared;
         setPlain(target, "size", 90);
         setPlain(target, "crush", 10);
         setPlain(target, "highcut", 5000);
         const auto before = plainValues(target);
         const auto blob = wrapState(c.xml);
-        ASSERT_TRUE(restoresWithin(std::chrono::seconds(10), target, blob)) << "never returned";
+        ASSERT_TRUE(restoresWithin(std::chrono::seconds(10), shared, blob)) << "never returned";
         if (c.outcome == refused)
             EXPECT_EQ(plainValues(target), before);
         else
@@ -246,6 +250,22 @@ TEST(HostileState, ForeignParametersAreKeptWithinBounds)
     EXPECT_EQ(text.find("new64"), std::string::npos) << "more than the bound kept";
     EXPECT_EQ(text.find("word"), std::string::npos) << "a value that is no number kept";
     expectSavedIsWhatPlays(proc);
+
+    // IDs that would be written back escaped (each '"' as six bytes), and a number longer than any ID: kept, they
+    // made the next save larger than the reader takes, and the session was lost at the next reload.
+    std::string escaped;
+    for (int i = 0; i < 64; ++i)
+        escaped += "<PARAM id='" + std::string(60, '"') + std::to_string(i) + "' value=\"1\"/>";
+    const auto longNumber = "<PARAM id=\"long\" value=\"1." + std::string(12000, '0') + "\"/>";
+    for (const auto& foreignText : { escaped, longNumber })
+    {
+        const auto handed = wrapState(session.with(foreignText));
+        ASSERT_LE(handed.getSize(), kMaxStateTextBytes);
+        proc.setStateInformation(handed.getData(), (int)handed.getSize());
+        EXPECT_FLOAT_EQ(plainValue(proc, "size"), 120.0f) << "the session was not read";
+        expectSavedIsWhatPlays(proc);
+        EXPECT_LT(save(proc).getSize(), 2048u);
+    }
 
     const auto plain = wrapState(session.text);
     proc.setStateInformation(plain.getData(), (int)plain.getSize());
