@@ -520,30 +520,42 @@ TEST_F(EditorHost, AHostThatRefusesTheWriteKeepsItsValue)
 }
 
 // A host that shows the editor without ever running the plug-in (Audacity's effect dialog) and gives it its
-// settings, then its defaults, through port events only: the plug-in takes each, and writes none of them back.
+// settings, then its defaults, through port events only: the plug-in takes each, also after a preset chosen in
+// the editor was written to the host (which never sends it back), and writes none of the host's values back.
 TEST_F(EditorHost, PortEventsReachAPluginThatNeverRuns)
 {
     openEditor();
+    idleOnly(700); // from here on the host runs the plug-in no more
     auto send = [&](const char* id, float value) {
         ports[portOf(id) - kFirstParameterPort] = value;
         ui->port_event(editor, portOf(id), sizeof(float), 0, &ports[portOf(id) - kFirstParameterPort]);
     };
     const std::pair<const char*, float> settings[] = { { "room", 4 }, { "size", 114 }, { "sx", 0.566f } };
+    auto expectHeld = [&](const char* when) {
+        const auto values = pluginValues();
+        for (const auto& [id, value] : settings)
+            EXPECT_TRUE(near(values.at(id), value)) << id << " is " << values.at(id) << " " << when;
+    };
     for (const auto& [id, value] : settings)
         send(id, value);
     idleOnly(300);
-    auto values = pluginValues();
+    expectHeld("after the host's settings");
+    EXPECT_TRUE(pendingWrites.empty()) << pendingWrites.size() << " writes back to the host";
+
+    xdotool("250 13 click 1"); // the next preset, written to the host
+    idleOnly(500);
     for (const auto& [id, value] : settings)
-        EXPECT_TRUE(near(values.at(id), value)) << id << " is " << values.at(id) << ", the host's " << value;
+        send(id, value);
+    idleOnly(300);
+    expectHeld("after the host's settings came again, following a preset of the editor's");
 
     const auto defaults = declaredDefaults();
     for (const auto& [id, value] : settings)
         send(id, defaults.at(id));
     idleOnly(300);
-    values = pluginValues();
+    const auto values = pluginValues();
     for (const auto& [id, value] : settings)
         EXPECT_TRUE(near(values.at(id), defaults.at(id))) << id << " is " << values.at(id) << " after the defaults";
-    EXPECT_TRUE(pendingWrites.empty()) << pendingWrites.size() << " writes back to the host";
 }
 
 // A click on the source that moves nothing: the host hears nothing of it, neither a value nor a grab (Qtractor
