@@ -36,13 +36,11 @@ void RoomProcessor::getStateInformation(juce::MemoryBlock& destination)
     juce::XmlElement xml(tree.state.getType());
     for (const size_t i : savedOrder())
     {
-        auto* p = tree.getParameter(kIds[i]);
         const auto& range = tree.getParameterRange(kIds[i]);
         const float v = plain[i]->load(std::memory_order_relaxed);
         auto* child = xml.createNewChildElement("PARAM");
         child->setAttribute("id", kIds[i]);
-        child->setAttribute("value", (double)(std::isfinite(v) ? std::clamp(v, range.start, range.end)
-                                                               : range.convertFrom0to1(p->getDefaultValue())));
+        child->setAttribute("value", (double)(std::isfinite(v) ? std::clamp(v, range.start, range.end) : defaults[i]));
     }
     {
         const std::lock_guard<std::mutex> lock(foreignLock);

@@ -20,14 +20,6 @@ bool isPlainId(const std::string& id)
     });
 }
 
-// The library's own reader skipped the spaces around a number; so does this one.
-std::string trimmed(const std::string& text)
-{
-    const auto first = text.find_first_not_of(" \t\r\n");
-    return first == std::string::npos ? std::string()
-                                      : text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
-}
-
 // The XML text inside the wrapping: the smaller of what the header announces and what is there, up to a zero.
 std::optional<std::pair<const char*, size_t>> unwrap(const void* data, size_t size)
 {
@@ -63,7 +55,7 @@ std::optional<DecodedState> decodeState(const void* data, size_t size, const std
     for (const auto& p : params)
     {
         const auto known = std::find(ids.begin(), ids.end(), *p.id);
-        const auto value = p.value != nullptr ? qx::strictNumber(trimmed(*p.value)) : std::nullopt;
+        const auto value = p.value != nullptr ? qx::strictNumber(qx::trimmed(*p.value)) : std::nullopt;
         if (known != ids.end())
         {
             if (p.value == nullptr)
@@ -73,7 +65,7 @@ std::optional<DecodedState> decodeState(const void* data, size_t size, const std
         }
         else if (value && state.foreign.size() < kMaxForeignParams && isPlainId(*p.id) &&
                  p.value->size() <= kMaxForeignValueBytes)
-            state.foreign.emplace_back(*p.id, trimmed(*p.value));
+            state.foreign.emplace_back(*p.id, qx::trimmed(*p.value));
     }
     return state;
 }

@@ -151,6 +151,13 @@ std::string readParams(const FlatDocument& document, std::vector<ParamText>& par
     return {};
 }
 
+std::string trimmed(const std::string& text)
+{
+    const auto first = text.find_first_not_of(" \t\r\n");
+    return first == std::string::npos ? std::string()
+                                      : text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
+}
+
 std::optional<double> strictNumber(const std::string& text)
 {
     size_t i = 0;

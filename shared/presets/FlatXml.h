@@ -56,6 +56,9 @@ std::string readParams(const FlatDocument& document, std::vector<ParamText>& par
 // ASCII letters compared without regard to case (tags: the library's reader took any case).
 bool sameIgnoringCase(const std::string& a, const std::string& b);
 
+// The text without the spaces, tabs and line ends around it (the library's reader skipped them around numbers).
+std::string trimmed(const std::string& text);
+
 // The number the whole text is, and nothing else: an optional sign, digits with at most one point among them,
 // an optional exponent; finite. Never depends on the host's locale.
 std::optional<double> strictNumber(const std::string& text);

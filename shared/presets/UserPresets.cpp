@@ -106,7 +106,7 @@ juce::String readPresetText(const juce::MemoryBlock& bytes, const Ours& ours,
         if (it == ours.ranges.end())
             continue; // a parameter of another version
         const std::string given = p.value != nullptr ? *p.value : std::string();
-        const auto value = strictNumber(juce::String::fromUTF8(given.c_str()).trim().toStdString());
+        const auto value = strictNumber(trimmed(given));
         const auto& range = it->second;
         if (!value || *value < range.start - 1e-6 * std::abs(range.start) - 1e-9 ||
             *value > range.end + 1e-6 * std::abs(range.end) + 1e-9)

@@ -116,13 +116,8 @@ protected:
         ui = uiEntry(0);
         ASSERT_TRUE(dsp != nullptr && ui != nullptr);
 
-        const LV2_Options_Option options[] = { { LV2_OPTIONS_INSTANCE, 0, uris(LV2_BUF_SIZE__maxBlockLength),
-                                                 sizeof(blockLength), uris(LV2_ATOM__Int), &blockLength },
-                                               { LV2_OPTIONS_INSTANCE, 0, 0, 0, 0, nullptr } };
-        const LV2_Feature optionsFeature { LV2_OPTIONS__options, const_cast<LV2_Options_Option*>(options) };
-        const LV2_Feature bounded { LV2_BUF_SIZE__boundedBlockLength, nullptr };
-        const LV2_Feature* features[] = { &mapFeature, &optionsFeature, &bounded, nullptr };
-        instance = dsp->instantiate(dsp, 48000.0, lv2Bundle.c_str(), features);
+        const BoundedHostFeatures host(uris, mapFeature, blockLength);
+        instance = dsp->instantiate(dsp, 48000.0, lv2Bundle.c_str(), host.list);
         ASSERT_NE(instance, nullptr);
         buffers.connect(*dsp, instance);
         // As a host connects them: at the defaults the bundle declares.

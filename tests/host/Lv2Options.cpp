@@ -131,14 +131,8 @@ TEST(Lv2Unbounded, LoadsAndRunsAnyNumberOfFrames)
     const auto whole = render(bare, frames);
     ASSERT_FALSE(whole.empty()) << "refused to load without bounded block lengths and options";
 
-    int64_t maximum = piece;
-    const LV2_Options_Option options[] = { { LV2_OPTIONS_INSTANCE, 0, uris(LV2_BUF_SIZE__maxBlockLength),
-                                             sizeof(maximum), uris(LV2_ATOM__Long), &maximum },
-                                           { LV2_OPTIONS_INSTANCE, 0, 0, 0, 0, nullptr } };
-    const LV2_Feature optionsFeature { LV2_OPTIONS__options, const_cast<LV2_Options_Option*>(options) };
-    const LV2_Feature bounded { LV2_BUF_SIZE__boundedBlockLength, nullptr };
-    const LV2_Feature* full[] = { &mapFeature, &optionsFeature, &bounded, nullptr };
-    const auto pieces = render(full, piece);
+    const BoundedHostFeatures bounded(uris, mapFeature, (int32_t)piece);
+    const auto pieces = render(bounded.list, piece);
     ASSERT_EQ(pieces.size(), whole.size());
     EXPECT_TRUE(pieces == whole) << "the long run differs from the same frames in pieces";
     double energy = 0.0;

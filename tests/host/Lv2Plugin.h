@@ -50,6 +50,27 @@ struct UridMap
     LV2_URID_Map feature() { return { this, &UridMap::map }; }
 };
 
+// The features of a host that bounds its blocks: the URID map, the options naming the largest block (a 4-byte
+// atom:Int, as most hosts give it) and bufs:boundedBlockLength. Points into itself: not copied.
+struct BoundedHostFeatures
+{
+    BoundedHostFeatures(UridMap& uris, const LV2_Feature& mapFeature, int32_t largestBlock)
+        : maximum(largestBlock), options { { LV2_OPTIONS_INSTANCE, 0, uris(LV2_BUF_SIZE__maxBlockLength),
+                                             sizeof(maximum), uris(LV2_ATOM__Int), &maximum },
+                                           { LV2_OPTIONS_INSTANCE, 0, 0, 0, 0, nullptr } },
+          list { &mapFeature, &optionsFeature, &bounded, nullptr }
+    {
+    }
+    BoundedHostFeatures(const BoundedHostFeatures&) = delete;
+    BoundedHostFeatures& operator=(const BoundedHostFeatures&) = delete;
+
+    int32_t maximum;
+    LV2_Options_Option options[2];
+    const LV2_Feature optionsFeature { LV2_OPTIONS__options, options };
+    const LV2_Feature bounded { LV2_BUF_SIZE__boundedBlockLength, nullptr };
+    const LV2_Feature* list[4];
+};
+
 // The binary, open for as long as this lives.
 struct Lv2Library
 {
