@@ -1,6 +1,7 @@
 # What the tools share with the tests: the sound measures (decay, ringing, loudness), and the artwork's
 # scenes and cut-outs.
-add_library(qx_analysis STATIC tools/analysis/Decay.cpp tools/analysis/Ringing.cpp tools/analysis/Loudness.cpp)
+add_library(qx_analysis STATIC tools/analysis/Decay.cpp tools/analysis/Ringing.cpp tools/analysis/Loudness.cpp
+            tools/analysis/EchoDensity.cpp)
 qx_use_plugin_code(qx_analysis)
 add_library(qx_artwork_pictures STATIC tools/artwork/PhotoCamera.cpp tools/artwork/Cutouts.cpp tools/artwork/SceneFile.cpp
     tools/artwork/Logo.cpp)

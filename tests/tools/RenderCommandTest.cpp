@@ -171,7 +171,18 @@ TEST_F(RenderCommand, ImpulseResponseAndItsPlot)
     EXPECT_GT(ir.samples.getMagnitude(0, ir.samples.getNumSamples()), 0.01f);
     const auto image = juce::ImageFileFormat::loadFrom(dir.getChildFile("ir.png"));
     EXPECT_EQ(image.getWidth(), 1200);
-    EXPECT_EQ(image.getHeight(), 1060);
+    EXPECT_EQ(image.getHeight(), 1340);
+    // The echo density panel at the bottom carries the microphones' curves (orange over cyan where they meet).
+    int curve = 0;
+    for (int y = 1080; y < 1300; ++y)
+        for (int x = 90; x < 970; ++x)
+        {
+            const auto c = image.getPixelAt(x, y);
+            const int spread = std::max({ c.getRed(), c.getGreen(), c.getBlue() }) -
+                               std::min({ c.getRed(), c.getGreen(), c.getBlue() });
+            curve += spread > 120 ? 1 : 0;
+        }
+    EXPECT_GT(curve, 300);
 }
 
 TEST_F(RenderCommand, ListsWhatCanBeChosen)

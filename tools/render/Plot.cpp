@@ -2,6 +2,7 @@
 
 #include "shared/look/Palette.h"
 #include "tools/analysis/Decay.h"
+#include "tools/analysis/EchoDensity.h"
 #include "tools/analysis/Ringing.h"
 
 namespace render
@@ -157,6 +158,91 @@ void drawFineSpectrum(juce::Graphics& g, const juce::AudioBuffer<float>& ir, dou
                juce::Justification::centredLeft);
 }
 
+// Echo density over the first 300 ms after the direct sound, per microphone, against the time after which
+// listeners hear a real room of this volume as diffuse.
+void drawEchoDensity(juce::Graphics& g, const juce::AudioBuffer<float>& ir, double fs, double volume,
+                     juce::Rectangle<float> area)
+{
+    constexpr double kSpan = 0.3, kTop = 1.2;
+    g.setColour(kPanel);
+    g.fillRect(area);
+    g.setColour(kCream);
+    g.setFont(font(15.0f, true));
+    g.drawText("Echo density after the direct sound (1: as dense as noise)", (int)area.getX(), (int)area.getY() - 22,
+               600, 18, juce::Justification::centredLeft);
+    auto x = [&](double t) { return area.getX() + (float)(t / kSpan) * area.getWidth(); };
+    auto y = [&](double eta) {
+        return area.getBottom() - (float)(std::clamp(eta, 0.0, kTop) / kTop) * area.getHeight();
+    };
+    g.setFont(font(13.0f));
+    for (int ms = 0; ms <= 300; ms += 50)
+    {
+        g.setColour(kCream.withAlpha(0.08f));
+        g.drawVerticalLine((int)x(ms * 1e-3), area.getY(), area.getBottom());
+        g.setColour(kCream.withAlpha(0.6f));
+        g.drawText(juce::String(ms) + " ms", juce::Rectangle<float>(x(ms * 1e-3) - 30, area.getBottom() + 4, 60, 16),
+                   juce::Justification::centred);
+    }
+    // The grid at 0, 0.5 and 1, and the 0.9 a stretch's mean must reach, drawn brighter.
+    for (int tenths : { 0, 5, 9, 10 })
+    {
+        const double eta = tenths / 10.0;
+        g.setColour(kCream.withAlpha(tenths == 9 ? 0.35f : 0.08f));
+        g.drawHorizontalLine((int)y(eta), area.getX(), area.getRight());
+        g.setColour(kCream.withAlpha(0.6f));
+        g.drawText(juce::String(eta, tenths == 9 ? 1 : 0), juce::Rectangle<float>(area.getX() - 58, y(eta) - 8, 52, 16),
+                   juce::Justification::centredRight);
+    }
+
+    const double reference = echo::perceptualMixingTime(volume);
+    juce::Path mark;
+    mark.startNewSubPath(x(reference), area.getY());
+    mark.lineTo(x(reference), area.getBottom());
+    const float dashes[] = { 6.0f, 5.0f };
+    juce::PathStrokeType(1.5f).createDashedStroke(mark, mark, dashes, 2);
+    g.setColour(kCream.withAlpha(0.8f));
+    g.fillPath(mark);
+
+    const juce::Colour colours[2] = { kCyan, kOrange };
+    const float legendX = area.getRight() + 16;
+    float legendY = area.getY();
+    g.setColour(kCream);
+    g.setFont(font(15.0f, true));
+    g.drawText("Mixing time", (int)legendX, (int)legendY, 200, 18, juce::Justification::centredLeft);
+    legendY += 26;
+    for (int ch = 0; ch < std::min(2, ir.getNumChannels()); ++ch)
+    {
+        const auto d = echo::normalisedDensity(ir.getReadPointer(ch), ir.getNumSamples(), fs, kSpan + 0.02);
+        juce::Path line;
+        for (size_t i = 0; i < d.eta.size() && d.firstCentre + (double)i / fs <= kSpan; i += 8)
+        {
+            const juce::Point<float> pt(x(d.firstCentre + (double)i / fs), y(d.eta[i]));
+            if (i == 0)
+                line.startNewSubPath(pt);
+            else
+                line.lineTo(pt);
+        }
+        g.setColour(colours[ch]);
+        g.strokePath(line, juce::PathStrokeType(1.5f));
+        const double t = echo::mixingTime(d, fs);
+        g.fillRoundedRectangle(legendX, legendY + 5, 12, 12, 3);
+        g.setFont(font(16.0f));
+        g.drawText("mic " + juce::String(ch + 1) + ": " +
+                       (t >= 0 ? juce::String(juce::roundToInt(1e3 * t)) + " ms" : juce::String("-")),
+                   (int)legendX + 18, (int)legendY, 180, 22, juce::Justification::centredLeft);
+        legendY += 26;
+    }
+    g.setColour(kCream);
+    g.drawText("real room: " + juce::String(juce::roundToInt(1e3 * reference)) + " ms", (int)legendX + 18, (int)legendY,
+               180, 22, juce::Justification::centredLeft);
+    g.setColour(kCream.withAlpha(0.5f));
+    g.setFont(font(13.0f));
+    g.drawText("dashed: diffuse to 95 % of", (int)legendX, (int)legendY + 26, 200, 18,
+               juce::Justification::centredLeft);
+    g.drawText("listeners in a room of " + juce::String(juce::roundToInt(volume)) + " m3", (int)legendX,
+               (int)legendY + 42, 200, 18, juce::Justification::centredLeft);
+}
+
 juce::Path curve(const std::vector<float>& db, const Axes& a, double fs, int step)
 {
     juce::Path p;
@@ -175,7 +261,7 @@ juce::Path curve(const std::vector<float>& db, const Axes& a, double fs, int ste
 juce::Image plotImpulseResponse(const juce::AudioBuffer<float>& ir, double fs, const RoomProcessor::Geo& geo,
                                 const juce::String& title)
 {
-    const int width = 1200, height = 1060;
+    const int width = 1200, height = 1340;
     juce::Image image(juce::Image::ARGB, width, height, true);
     juce::Graphics g(image);
     g.fillAll(kBg);
@@ -264,6 +350,7 @@ juce::Image plotImpulseResponse(const juce::AudioBuffer<float>& ir, double fs, c
                juce::Justification::centredLeft);
 
     drawFineSpectrum(g, ir, fs, { 90, 780, (float)width - 320, 240 });
+    drawEchoDensity(g, ir, fs, geo.volume, { 90, 1080, (float)width - 320, 220 });
     return image;
 }
 
