@@ -19,6 +19,33 @@ namespace
     return windowing != nullptr ? windowing->getDisplay() : nullptr;
 }
 
+// Windows of the host's, or of other programs, can vanish between two requests (a menu closed, a window
+// destroyed), and an X error on a window that is gone goes to the process's handler: GTK hosts exit on it.
+// While this lives, errors are caught and dropped; the lock is held, and requests made before it and during
+// it are flushed so that only its own errors are caught.
+class ErrorTrap
+{
+public:
+    explicit ErrorTrap(::Display* d) : display(d)
+    {
+        juce::X11Symbols::getInstance()->xSync(display, False);
+        previous = juce::X11Symbols::getInstance()->xSetErrorHandler(ignore);
+    }
+    ~ErrorTrap()
+    {
+        juce::X11Symbols::getInstance()->xSync(display, False);
+        juce::X11Symbols::getInstance()->xSetErrorHandler(previous);
+    }
+    ErrorTrap(const ErrorTrap&) = delete;
+    ErrorTrap& operator=(const ErrorTrap&) = delete;
+
+private:
+    static int ignore(::Display*, XErrorEvent*) { return 0; }
+    const juce::XWindowSystemUtilities::ScopedXLock lock;
+    ::Display* display;
+    XErrorHandler previous = nullptr;
+};
+
 ::Window windowOf(juce::ComponentPeer& peer) { return (::Window)(juce::pointer_sized_uint)peer.getNativeHandle(); }
 
 ::Window parentOf(::Display* display, ::Window window)
@@ -141,7 +168,7 @@ void announceSizeToHost(juce::Component& editor)
     if (width <= 0 || height <= 0)
         return;
     auto* x = juce::X11Symbols::getInstance();
-    const juce::XWindowSystemUtilities::ScopedXLock lock;
+    const ErrorTrap trap(display);
     if (auto* hints = x->xAllocSizeHints())
     {
         // The size JUCE itself states (user-specified), and the same as the base size hosts read.
@@ -164,7 +191,7 @@ std::optional<juce::Rectangle<int>> shownAreaOf(juce::Component& editor)
     if (display == nullptr)
         return std::nullopt;
     auto* x = juce::X11Symbols::getInstance();
-    const juce::XWindowSystemUtilities::ScopedXLock lock;
+    const ErrorTrap trap(display);
     auto window = windowOf(*peer);
     XWindowAttributes a {};
     if (x->xGetWindowAttributes(display, window, &a) == 0)
@@ -206,7 +233,7 @@ std::optional<juce::Rectangle<int>> hostAreaOf(juce::Component& editor)
     auto* display = embedded(editor, peer);
     if (display == nullptr)
         return std::nullopt;
-    const juce::XWindowSystemUtilities::ScopedXLock lock;
+    const ErrorTrap trap(display);
     const auto parent = parentOf(display, windowOf(*peer));
     XWindowAttributes a {};
     if (parent == 0 || juce::X11Symbols::getInstance()->xGetWindowAttributes(display, parent, &a) == 0)
@@ -228,7 +255,7 @@ void keepAboveHost(juce::Component& dialog, juce::Component& editor)
     if (display == nullptr || dialogPeer == nullptr)
         return;
     auto* x = juce::X11Symbols::getInstance();
-    const juce::XWindowSystemUtilities::ScopedXLock lock;
+    const ErrorTrap trap(display);
     const ::Window host = managedTopLevel(display, windowOf(*peer));
     if (host == 0)
         return;
@@ -244,7 +271,6 @@ HostKeyboard::HostKeyboard(juce::Component& e) : editor(e)
 {
     editor.addMouseListener(this, true);
     juce::Desktop::getInstance().addFocusChangeListener(this);
-    startTimer(200);
 }
 
 HostKeyboard::~HostKeyboard()
@@ -260,9 +286,13 @@ void HostKeyboard::noteHostFocus()
     auto* display = embedded(editor, peer);
     if (display == nullptr)
         return;
-    const juce::XWindowSystemUtilities::ScopedXLock lock;
+    const ErrorTrap trap(display);
+    // Only a window of the host's own window that holds this editor: never another program's, never another
+    // plug-in window of the same host, never a menu of the editor's own.
+    const auto ours = windowOf(*peer);
     const auto focus = focusedWindow(display);
-    if (focus != 0 && !inside(display, focus, windowOf(*peer)))
+    const auto host = managedTopLevel(display, ours);
+    if (focus != 0 && host != 0 && inside(display, focus, host) && !inside(display, focus, ours))
         hostFocus = focus;
 #endif
 }
@@ -287,16 +317,18 @@ void HostKeyboard::giveBack()
         if ((focused == &editor || editor.isParentOf(focused)) &&
             dynamic_cast<juce::TextInputTarget*>(focused) != nullptr)
             return;
-    const juce::XWindowSystemUtilities::ScopedXLock lock;
+    const ErrorTrap trap(display);
     const auto ours = windowOf(*peer);
     if (!inside(display, focusedWindow(display), ours))
         return;
     // Back where the keys were, while that window is still there. Not to a window that holds the editor: X
     // gives the keys of a window to the one under the pointer inside it, which would be the editor again.
     const auto target = (::Window)hostFocus;
-    if (viewable(display, target) && !inside(display, target, ours) && !inside(display, ours, target))
+    const auto host = managedTopLevel(display, ours);
+    if (viewable(display, target) && host != 0 && inside(display, target, host) && !inside(display, target, ours) &&
+        !inside(display, ours, target))
         juce::X11Symbols::getInstance()->xSetInputFocus(display, target, RevertToParent, CurrentTime);
-    else if (const auto host = managedTopLevel(display, ours); host != 0)
+    else if (host != 0)
         handKeysTo(display, host);
 #endif
 }

@@ -28,25 +28,24 @@ void keepAboveHost(juce::Component& dialog, juce::Component& editor);
 // (space for the transport) die. After a click, or when the editor's own focus moves, the focus goes back to
 // the window that had it, unless text is being typed into the editor. Hosts that pass keys on by themselves,
 // and the Standalone's own window, are left alone.
-class HostKeyboard : private juce::MouseListener, private juce::FocusChangeListener, private juce::Timer
+class HostKeyboard : private juce::MouseListener, private juce::FocusChangeListener
 {
 public:
     explicit HostKeyboard(juce::Component& editor);
     ~HostKeyboard() override;
 
 private:
+    // Where the keys are is asked of the X server once as the pointer comes in, not on every move (a round trip
+    // each, slow over a remote display). JUCE takes the focus before it reports the press; where the entry came
+    // too late to note anything, the keys go to the host's window that holds the editor.
     void mouseEnter(const juce::MouseEvent&) override { noteHostFocus(); }
-    void mouseMove(const juce::MouseEvent&) override { noteHostFocus(); }
     void mouseDown(const juce::MouseEvent&) override;
     void globalFocusChanged(juce::Component* focused) override;
-    // JUCE takes the focus before it reports the press, and a pointer moved and pressed at once reports its
-    // entry only then: the host's focus is also noted on a short timer, so it is never long out of date.
-    void timerCallback() override { noteHostFocus(); }
     void noteHostFocus();
     void giveBack();
 
     juce::Component& editor;
-    // The X window that last had the keys while they were not the editor's: where they go back to.
+    // The window of the host's that last had the keys while they were not the editor's: where they go back to.
     unsigned long hostFocus = 0;
 };
 } // namespace qx

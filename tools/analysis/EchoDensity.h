@@ -7,9 +7,9 @@ namespace echo
 {
 struct Density
 {
-    double start = 0;        // seconds from the response's start to the direct sound's arrival
-    double firstCentre = 0;  // seconds after the arrival of eta[0]'s window centre (half a window)
-    std::vector<float> eta;  // one value per sample: 1 for Gaussian noise, near 0 for lone echoes
+    double start = 0;       // seconds from the response's start to the direct sound's arrival
+    double firstCentre = 0; // seconds after the arrival of eta[0]'s window centre (half a window)
+    std::vector<float> eta; // one value per sample: 1 for Gaussian noise, near 0 for lone echoes
 };
 
 // From the direct sound's arrival (the first sample above a tenth of the peak) for at most the given seconds,
