@@ -89,7 +89,9 @@ void ScaledEditor::apply()
     contentSize = content->getLocalBounds();
     scaleButton.setButtonText(juce::String(juce::roundToInt(scale * 100.0f)) + "%");
     // The host may answer with another size (now or later): resized() fits the content to whatever comes.
-    setSize(juce::roundToInt((float)w * scale), juce::roundToInt((float)h * scale) + kBarHeight);
+    asked = { juce::roundToInt((float)w * scale), juce::roundToInt((float)h * scale) + kBarHeight };
+    askedAgain = false;
+    setSize(asked.getWidth(), asked.getHeight());
     announceSizeToHost(*this);
     askedAt = juce::Time::getMillisecondCounter();
     layOut();
@@ -106,9 +108,20 @@ void ScaledEditor::parentHierarchyChanged()
 
 void ScaledEditor::timerCallback()
 {
+    // A host busy with its own window as the request comes can set the editor back to the old size (jalv's GTK3 on
+    // a loaded machine, a few seconds after it opened): the request is made once more before the answer counts.
+    const auto now = juce::Time::getMillisecondCounter();
+    if (!askedAgain && now - askedAt >= 1000 && getLocalBounds() != asked)
+    {
+        askedAgain = true;
+        setSize(asked.getWidth(), asked.getHeight());
+        announceSizeToHost(*this);
+        askedAt = now;
+        return;
+    }
     // A host answers a size request, or places a new window, in its own time: until then a smaller window
-    // is not a clipping one.
-    if (juce::Time::getMillisecondCounter() - askedAt < 1500)
+    // is not a clipping one, nor a larger one kept.
+    if (now - askedAt < 1500)
         return;
     const auto visible = shownAreaOf(*this);
     const int smallestWidth = juce::roundToInt((float)contentSize.getWidth() * kMinShown);
@@ -128,6 +141,7 @@ void ScaledEditor::timerCallback()
     // Only the same size twice running: a host still arranging its window passes through others.
     if (target == shownTo)
     {
+        askedAgain = true; // the host's answer is taken: no second request
         setSize(target.getWidth(), target.getHeight());
         announceSizeToHost(*this);
     }

@@ -56,6 +56,8 @@ public:
     juce::Rectangle<int> bar;
     juce::Rectangle<int> contentSize; // the content's own size when last applied
     juce::uint32 askedAt = 0;         // when the shell last asked its host for a size, or was placed
+    juce::Rectangle<int> asked;       // the size last asked for
+    bool askedAgain = false;          // whether that request was made a second time
     juce::Rectangle<int> shownTo;     // what a host showed or kept at the last check, where not the shell's size
     // The usable height of the screen the editor opens on; -1 asks the display (tests pin it).
     static inline int assumedScreenHeight = -1;
