@@ -243,17 +243,39 @@ void show(juce::Component& owner, juce::AlertWindow* box, std::function<void(int
     takeKeysWhenShown(box);
 }
 
-// A one-line question with a text field; calls back with the text on OK.
+// A one-line question with a text field for a preset's name; calls back with the text on OK. A name that cannot
+// be a preset's says why under the field as it is typed, and OK waits for one that can.
 void askForName(juce::Component& owner, const juce::String& title, const juce::String& message,
                 const juce::String& prefill, std::function<void(juce::String)> done)
 {
     auto* box = new juce::AlertWindow(title, message, juce::MessageBoxIconType::NoIcon, &owner);
     box->addTextEditor("name", prefill);
+    auto* field = box->getTextEditor("name");
     // Ready to type over: the box hands the keys to the first in its focus order, else to the OK button.
-    box->getTextEditor("name")->setExplicitFocusOrder(1);
+    field->setExplicitFocusOrder(1);
+    auto reason = std::make_shared<juce::Label>(); // unnamed: the box would show a name above it
+    reason->setSize(field->getWidth(), 36);
+    reason->setMinimumHorizontalScale(1.0f);
+    reason->setJustificationType(juce::Justification::topLeft);
+    reason->setColour(juce::Label::textColourId, juce::Colour(kOrange));
+    box->addCustomComponent(reason.get());
     box->addButton("OK", 1, juce::KeyPress(juce::KeyPress::returnKey));
     box->addButton("Cancel", 0, juce::KeyPress(juce::KeyPress::escapeKey));
-    show(owner, box, [box, done](int result) {
+    auto check = [box, field, reason] {
+        const auto trimmed = field->getText().trim();
+        // Nothing typed yet is no mistake: OK alone waits.
+        const auto problem = trimmed.isEmpty() ? juce::String() : presetNameProblem(trimmed);
+        reason->setText(problem, juce::dontSendNotification);
+        if (auto* ok = box->getButton("OK"))
+            ok->setEnabled(trimmed.isNotEmpty() && problem.isEmpty());
+    };
+    field->onTextChange = check;
+    field->onReturnKey = [box, field] {
+        if (presetNameProblem(field->getText().trim()).isEmpty())
+            box->exitModalState(1);
+    };
+    check();
+    show(owner, box, [box, reason, done](int result) {
         if (result == 1)
             done(box->getTextEditorContents("name").trim());
     });

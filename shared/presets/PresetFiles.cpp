@@ -1,5 +1,7 @@
 #include "shared/presets/PresetFiles.h"
 
+#include <cstring>
+
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -134,7 +136,11 @@ void removeAbandonedWrites(const juce::File& folder)
         removeIfAbandoned(entry.getFile(), entry.getModificationTime());
 }
 
-bool writeWholeFile(const juce::File& target, const juce::MemoryBlock& bytes)
+juce::String lastSystemError() { return std::strerror(errno); }
+
+size_t longestWholeFileName() { return 255 - (1 + std::strlen(kTemporaryMark) + 8); }
+
+juce::String writeWholeFile(const juce::File& target, const juce::MemoryBlock& bytes)
 {
     // A name no other write uses at the same time, made and opened in one step.
     for (int attempt = 0; attempt < 16; ++attempt)
@@ -146,18 +152,22 @@ bool writeWholeFile(const juce::File& target, const juce::MemoryBlock& bytes)
         if (fd < 0 && errno == EEXIST)
             continue;
         if (fd < 0)
-            return false;
+            return lastSystemError();
         bool written = writeAll(fd, static_cast<const char*>(bytes.getData()), bytes.getSize()) && ::fsync(fd) == 0;
-        written = ::close(fd) == 0 && written;
-        if (!written || ::rename(temporaryPath.toRawUTF8(), target.getFullPathName().toRawUTF8()) != 0)
+        juce::String why = written ? juce::String() : lastSystemError();
+        if (::close(fd) != 0 && why.isEmpty())
+            why = lastSystemError();
+        if (why.isEmpty() && ::rename(temporaryPath.toRawUTF8(), target.getFullPathName().toRawUTF8()) != 0)
+            why = lastSystemError();
+        if (why.isNotEmpty())
         {
             ::unlink(temporaryPath.toRawUTF8());
-            return false;
+            return why;
         }
         syncFolder(target.getParentDirectory());
-        return true;
+        return {};
     }
-    return false;
+    return "no free temporary name beside it";
 }
 
 Moved moveWithoutReplacing(const juce::File& from, const juce::File& to)

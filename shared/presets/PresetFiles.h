@@ -18,8 +18,13 @@ struct SmallFile
 SmallFile readSmallFile(const juce::File& file, size_t maxBytes);
 
 // Replaces the target's contents as one step: the bytes go to a hidden temporary beside it (".<name>.tmp-XXXXXXXX",
-// which no scan for "*.xml" lists), are flushed to the disk, and only then renamed over the target.
-bool writeWholeFile(const juce::File& target, const juce::MemoryBlock& bytes);
+// which no scan for "*.xml" lists), are flushed to the disk, and only then renamed over the target. Returns why it
+// failed, as the system says it ("No space left on device"), or nothing once written.
+juce::String writeWholeFile(const juce::File& target, const juce::MemoryBlock& bytes);
+// The longest file name, in bytes, whose temporary still fits the 255 bytes file systems allow for a name.
+size_t longestWholeFileName();
+// What the system says of the last failed call, for a message to the user.
+juce::String lastSystemError();
 
 // Whether a file name is that of a temporary writeWholeFile makes.
 bool isUnfinishedWrite(const juce::String& fileName);

@@ -5,8 +5,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <optional>
+#include <unistd.h>
 
 namespace qx
 {
@@ -143,6 +145,11 @@ juce::String presetNameProblem(const juce::String& name)
         return "A preset's name cannot begin or end with a space.";
     if (name.length() > 64)
         return "A preset's name can be at most 64 characters long.";
+    // The file's name, and the longer one of the temporary a save writes first, must fit the file system.
+    const auto longest = longestWholeFileName() - std::strlen(".xml");
+    if (const auto bytes = name.getNumBytesAsUTF8(); bytes > longest)
+        return "This name takes " + juce::String((int)bytes) + " bytes in a file name, " + juce::String((int)longest) +
+               " at most (letters outside English take 2 to 4 each).";
     if (name.startsWithChar('.'))
         return "A preset's name cannot begin with a dot.";
     for (auto p = name.getCharPointer(); !p.isEmpty(); ++p)
@@ -199,8 +206,9 @@ juce::Result saveUserPreset(const juce::File& folder, const juce::String& name, 
 {
     if (const auto problem = presetNameProblem(name); problem.isNotEmpty())
         return juce::Result::fail(problem);
-    if (!folder.createDirectory())
-        return juce::Result::fail("The preset folder " + folder.getFullPathName() + " cannot be made.");
+    if (const auto made = folder.createDirectory(); made.failed())
+        return juce::Result::fail("The preset folder " + folder.getFullPathName() +
+                                  " cannot be made: " + made.getErrorMessage() + ".");
 
     juce::XmlElement xml(kRoot);
     xml.setAttribute("name", name);
@@ -214,8 +222,10 @@ juce::Result saveUserPreset(const juce::File& folder, const juce::String& name, 
     }
     removeAbandonedWrites(folder);
     const auto text = xml.toString();
-    if (!writeWholeFile(presetFile(folder, name), juce::MemoryBlock(text.toRawUTF8(), text.getNumBytesAsUTF8())))
-        return juce::Result::fail("The preset could not be written to " + folder.getFullPathName() + ".");
+    if (const auto why = writeWholeFile(presetFile(folder, name),
+                                        juce::MemoryBlock(text.toRawUTF8(), text.getNumBytesAsUTF8()));
+        why.isNotEmpty())
+        return juce::Result::fail("The preset could not be written to " + folder.getFullPathName() + ": " + why + ".");
     return juce::Result::ok();
 }
 
@@ -232,7 +242,8 @@ juce::Result renameUserPreset(const juce::File& folder, const juce::String& from
     case Moved::sourceMissing: return juce::Result::fail("There is no preset named \"" + from + "\" any more.");
     case Moved::failed: break;
     }
-    return juce::Result::fail("The preset could not be renamed in " + folder.getFullPathName() + ".");
+    return juce::Result::fail("The preset could not be renamed in " + folder.getFullPathName() + ": " +
+                              lastSystemError() + ".");
 }
 
 juce::Result deleteUserPreset(const juce::File& folder, const juce::String& name)
@@ -240,8 +251,9 @@ juce::Result deleteUserPreset(const juce::File& folder, const juce::String& name
     const auto file = presetFile(folder, name);
     if (!file.existsAsFile())
         return juce::Result::fail("There is no preset named \"" + name + "\" any more.");
-    if (!file.deleteFile())
-        return juce::Result::fail("The preset could not be deleted from " + folder.getFullPathName() + ".");
+    if (::unlink(file.getFullPathName().toRawUTF8()) != 0)
+        return juce::Result::fail("The preset could not be deleted from " + folder.getFullPathName() + ": " +
+                                  lastSystemError() + ".");
     return juce::Result::ok();
 }
 

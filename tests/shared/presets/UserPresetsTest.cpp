@@ -258,6 +258,62 @@ TEST_F(UserPresets, NamesAFileCanHold)
     EXPECT_FALSE(folder.getChildFile("a").exists());
 }
 
+// A name's limit is the file system's 255 bytes for the save's temporary, whose name is the preset's file name with
+// a dot before and a 13-byte mark after: four-byte letters reach it before 64 characters do.
+TEST_F(UserPresets, LongNamesAreRefusedBeforeTheFileSystemRefusesThem)
+{
+    const auto notes = [](int n) {
+        return juce::String::repeatedString(juce::String::fromUTF8("\xf0\x9f\x8e\xb5"), n);
+    };
+    struct Case
+    {
+        juce::String name;
+        bool fits;
+    };
+    const Case cases[] = {
+        { juce::String::repeatedString("x", 64), true }, // 64 bytes
+        { notes(59), true },                             // 236 bytes: the temporary's name takes 254
+        { notes(60), false },                            // 240 bytes: it would take 258
+        { notes(64), false },
+        { juce::String::repeatedString(juce::String::fromUTF8("\xc3\xa9"), 64), true }, // 128 bytes
+    };
+    RoomProcessor proc;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name.getNumBytesAsUTF8());
+        const auto problem = qx::presetNameProblem(c.name);
+        const auto saved = qx::saveUserPreset(folder, c.name, proc);
+        if (c.fits)
+        {
+            EXPECT_EQ(problem, "");
+            EXPECT_TRUE(saved.wasOk()) << saved.getErrorMessage();
+            EXPECT_TRUE(qx::presetFile(folder, c.name).existsAsFile());
+        }
+        else
+        {
+            EXPECT_TRUE(problem.contains("bytes")) << problem;
+            EXPECT_EQ(saved.getErrorMessage(), problem);
+        }
+    }
+}
+
+// A failure to write says why, as the system does.
+TEST_F(UserPresets, FailuresNameTheirCause)
+{
+    RoomProcessor proc;
+    // A folder where the preset's file would go: the save's rename over it fails.
+    ASSERT_TRUE(folder.getChildFile("Taken.xml").createDirectory().wasOk());
+    const auto saved = qx::saveUserPreset(folder, "Taken", proc);
+    EXPECT_TRUE(saved.getErrorMessage().endsWith(": Is a directory.")) << saved.getErrorMessage();
+    EXPECT_EQ(folder.findChildFiles(juce::File::findFiles, false, "*").size(), 0); // no temporary left behind
+
+    // A file in the way of the folder itself.
+    const auto blocked = folder.getChildFile("file");
+    ASSERT_TRUE(blocked.replaceWithText("x"));
+    const auto inside = qx::saveUserPreset(blocked.getChildFile("sub"), "Any", proc);
+    EXPECT_TRUE(inside.getErrorMessage().contains("cannot be made: ")) << inside.getErrorMessage();
+}
+
 TEST_F(UserPresets, SavingOverAPresetLeavesOneWholeFile)
 {
     RoomProcessor a, b;
