@@ -14,8 +14,9 @@
 // The interactive picture of the room: the photograph seen through the fixed camera with the source and
 // microphones standing in it, a top-down plan, the distance handle and a header line. Dragging any of them
 // writes the position parameters inside change gestures; with Shift held a drag moves a tenth as far. It takes
-// no keys; screen readers meet it as one picture with a description of what it shows.
-class RoomView : public juce::Component, public juce::Timer
+// no keys; screen readers meet it as one picture with a description of what it shows. Each handle has a tooltip
+// that says what it does and the distances it sets, beside the hand.
+class RoomView : public juce::Component, public juce::Timer, public juce::TooltipClient
 {
 public:
     using Geo = RoomProcessor::Geo;
@@ -51,6 +52,9 @@ public:
     juce::Rectangle<float> micRect(const Geo& g, const Cam& c, int mic) const;
     Plan plan(const Geo& g, const Cam& c) const;
     int hitAt(juce::Point<float> p, bool& inPlan) const;
+    // What the tooltip says over a point of the view: empty over the photograph's bare walls and floor.
+    juce::String tooltipAt(juce::Point<float> p) const;
+    juce::String getTooltip() override { return tooltipAt(getMouseXYRelative().toFloat()); }
 
     void paint(juce::Graphics&) override;
     void loadRoom();

@@ -137,3 +137,35 @@ int RoomView::hitAt(juce::Point<float> p, bool& inPlan) const
     }
     return kNothing;
 }
+
+juce::String RoomView::tooltipAt(juce::Point<float> p) const
+{
+    bool inPlan = false;
+    const int hit = hitAt(p, inPlan);
+    const auto g = proc.geo();
+    const bool spaced = g.micMode == 0;
+    auto metres = [](float d) { return juce::String(d, 1) + " m"; };
+    auto micName = [&](int i) { return spaced ? juce::String(i == 0 ? "L" : "R") : juce::String("MIC"); };
+    auto distances = [&] {
+        auto text = micName(0) + " " + metres(micDistance(g, 0));
+        if (spaced)
+            text << ", " << micName(1) << " " << metres(micDistance(g, 1));
+        return text;
+    };
+    const juce::String howToDrag = "Drag to move it; hold Shift for fine steps.";
+    switch (hit)
+    {
+    case kSource: return "Source: " + distances() + " from the microphones. " + howToDrag;
+    case kMic1:
+    case kMic2:
+        return "Microphone " + micName(hit - 1) + ": " + metres(micDistance(g, hit - 1)) + " from the source. " +
+               howToDrag;
+    case kHandle:
+        return "MIC DISTANCE (" + distances() +
+               "): drag down to move the microphones away from the source, up to bring them closer.";
+    default: break;
+    }
+    if (inPlan)
+        return "The room from above: drag the source or a microphone here as in the picture.";
+    return {};
+}

@@ -339,3 +339,40 @@ TEST(RoomViewAccessibility, OnePictureDescribedAsItStandsAfterADrag)
     d.rig.set("size", 76);
     EXPECT_TRUE(d.view->description(d.rig->geo()).startsWith("Booth, Live, 2.7 by "));
 }
+
+// Every handle says what it is and the distances it sets where the hand is; the bare photograph says nothing.
+TEST(RoomViewTooltips, EachHandleSaysWhatItDoes)
+{
+    DragRig d;
+    const auto g = d.rig->geo();
+    const auto c = d.view->cam(g);
+    const auto pl = d.view->plan(g, c);
+    const auto l = juce::String(RoomView::micDistance(g, 0), 1) + " m",
+               r = juce::String(RoomView::micDistance(g, 1), 1) + " m";
+    struct Case
+    {
+        const char* what;
+        juce::Point<float> at;
+        std::vector<juce::String> says;
+    };
+    const Case cases[] = {
+        { "source", d.view->sourceRect(g, c).getCentre(), { "Source", "L " + l, "R " + r, "Shift" } },
+        { "microphone L", d.view->micRect(g, c, 0).getCentre(), { "Microphone L", l + " from the source" } },
+        { "microphone R", d.view->micRect(g, c, 1).getCentre(), { "Microphone R", r + " from the source" } },
+        { "the distance handle", pl.handle.getCentre(), { "MIC DISTANCE", "L " + l, "drag down" } },
+        { "the plan's floor", pl.box.getTopLeft() + juce::Point<float>(3, 3), { "from above" } },
+        { "the source in the plan", pl.at({ g.srcX, g.srcY }), { "Source" } },
+    };
+    for (const auto& k : cases)
+    {
+        const auto text = d.view->tooltipAt(k.at);
+        for (const auto& word : k.says)
+            EXPECT_TRUE(text.contains(word)) << k.what << ": " << text;
+    }
+    EXPECT_EQ(d.view->tooltipAt({ 5, 200 }), "");
+
+    // An XY pair shows one microphone, named as the header names it.
+    d.place({ { "mics", 1 } });
+    const auto xy = d.rig->geo();
+    EXPECT_TRUE(d.view->tooltipAt(d.view->micRect(xy, d.view->cam(xy), 0).getCentre()).startsWith("Microphone MIC"));
+}
