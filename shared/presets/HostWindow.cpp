@@ -275,6 +275,7 @@ HostKeyboard::HostKeyboard(juce::Component& e) : editor(e)
 
 HostKeyboard::~HostKeyboard()
 {
+    stopTimer();
     juce::Desktop::getInstance().removeFocusChangeListener(this);
     editor.removeMouseListener(this);
 }
@@ -317,6 +318,9 @@ void HostKeyboard::giveBack()
         if ((focused == &editor || editor.isParentOf(focused)) &&
             dynamic_cast<juce::TextInputTarget*>(focused) != nullptr)
             return;
+    // An open menu of the editor's keeps the keys it took (Escape, the arrows, Return) until it closes.
+    if (juce::ModalComponentManager::getInstance()->getNumModalComponents() > 0)
+        return;
     const ErrorTrap trap(display);
     const auto ours = windowOf(*peer);
     if (!inside(display, focusedWindow(display), ours))
@@ -329,7 +333,13 @@ void HostKeyboard::giveBack()
         !inside(display, ours, target))
         juce::X11Symbols::getInstance()->xSetInputFocus(display, target, RevertToParent, CurrentTime);
     else if (host != 0)
+    {
         handKeysTo(display, host);
+        // The host places the keys in its own time: where they land is noted once, shortly after, so the next
+        // give-back hands them there directly rather than through the host again (which would land late and
+        // take them from a menu the click opened).
+        startTimer(150);
+    }
 #endif
 }
 } // namespace qx

@@ -28,7 +28,7 @@ void keepAboveHost(juce::Component& dialog, juce::Component& editor);
 // (space for the transport) die. After a click, or when the editor's own focus moves, the focus goes back to
 // the window that had it, unless text is being typed into the editor. Hosts that pass keys on by themselves,
 // and the Standalone's own window, are left alone.
-class HostKeyboard : private juce::MouseListener, private juce::FocusChangeListener
+class HostKeyboard : private juce::MouseListener, private juce::FocusChangeListener, private juce::Timer
 {
 public:
     explicit HostKeyboard(juce::Component& editor);
@@ -41,6 +41,11 @@ private:
     void mouseEnter(const juce::MouseEvent&) override { noteHostFocus(); }
     void mouseDown(const juce::MouseEvent&) override;
     void globalFocusChanged(juce::Component* focused) override;
+    void timerCallback() override
+    {
+        stopTimer();
+        noteHostFocus();
+    }
     void noteHostFocus();
     void giveBack();
 
