@@ -301,10 +301,35 @@ void HostKeyboard::noteHostFocus()
 // Runs after the clicked control's own handling, so a text field the click opened has the focus by then.
 void HostKeyboard::mouseDown(const juce::MouseEvent&) { giveBack(); }
 
+namespace
+{
+// A text field open inside the component, or null.
+juce::TextEditor* openFieldIn(juce::Component& c)
+{
+    for (auto* child : c.getChildren())
+    {
+        if (auto* field = dynamic_cast<juce::TextEditor*>(child); field != nullptr && field->isShowing())
+            return field;
+        if (auto* inner = openFieldIn(*child))
+            return inner;
+    }
+    return nullptr;
+}
+} // namespace
+
 void HostKeyboard::globalFocusChanged(juce::Component* focused)
 {
-    if (focused != nullptr && (focused == &editor || editor.isParentOf(focused)))
-        giveBack();
+    if (focused == nullptr || (focused != &editor && !editor.isParentOf(focused)))
+        return;
+    // A click takes the X focus for JUCE's window, and JUCE learns it has it only after the click has opened a
+    // field: it then hands the keys to what had them when the window last lost them (the knob), over the field,
+    // which never hears that it lost them and stays open, deaf. The field, still open, takes them again.
+    if (auto* field = openFieldIn(editor); field != nullptr && field != focused)
+    {
+        field->grabKeyboardFocus();
+        return;
+    }
+    giveBack();
 }
 
 void HostKeyboard::giveBack()

@@ -129,6 +129,39 @@ xdotool key Return
 check "a name typed into Save As is saved in jalv" wait_for 5 test -f "$presets/Typed Name.xml"
 stop_jalv
 
+# Values typed into knob after knob all land, the same knob twice among them, with the give-back active; the
+# plug-in's own Save As reads them back, and the host's Ctrl+Q still quits afterwards.
+start_jalv jalv.gtk3
+read -r win w h x y <<<"$(plugin_window)"
+field_closed() { # x y: the value's field has closed, its box the panel's background again
+    shot && background "$1" "$2"
+}
+typed=0
+for entry in "mix 658 782 45 45" "mix 658 782 33 33" "size 450 616 110 110" "height 553 782 2.5 2.5" \
+    "out 762 782 -3 -3" "early 242 947 -6 -6"; do
+    read -r id vx vy text value <<<"$entry"
+    xdotool mousemove $((x + vx)) $((y + vy)) click 1
+    sleep 0.5
+    xdotool type --delay 40 -- "$text"
+    xdotool key Return
+    wait_for 5 field_closed $((x + vx - 30)) $((y + vy)) && typed=$((typed + 1))
+done
+check "each typed value's field closes on Return (6 of 6)" equals "$typed" 6
+# The user menu as before: with no preset of the user's, Save As stands where the walk above finds it.
+rm -f "$presets"/*.xml
+for _ in 1 2 3; do open_save_as && break; xdotool mousemove $((x + 600)) $((y + 13)) click 1; sleep 1; done
+xdotool type --delay 40 "Typed Values"
+xdotool key Return
+wait_for 5 test -f "$presets/Typed Values.xml"
+holds() { grep -q "<PARAM id=\"$1\" value=\"$2\"/>" "$presets/Typed Values.xml" 2>/dev/null; }
+for pair in "mix 33.0" "size 110.0" "height 2.5" "out -3.0" "early -6.0"; do
+    read -r id value <<<"$pair"
+    check "the value typed into $id ($value) reached the plug-in" holds "$id" "$value"
+done
+sleep 1
+check "after typing into the knobs, jalv's Ctrl+Q quits (the keys went back to the host)" quits_on_ctrl_q
+stop_jalv
+
 # --- Qt5: caps its window at two thirds of the screen's height -------------------------------------------
 rm -f "$sizefile"
 start_jalv jalv.qt5
