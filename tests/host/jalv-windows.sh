@@ -104,6 +104,29 @@ for place in "the picture 300 226" "the Size knob 450 556" "the Timing button 65
     stop_jalv
 done
 
+# Another program had the keys before the click into the editor: the window manager gives them to jalv, and the
+# editor never hands them back to that program; jalv's Ctrl+Q still quits.
+start_jalv jalv.gtk3
+read -r win w h x y <<<"$(plugin_window)"
+xmessage -geometry 300x80+1280+40 "another program" >/dev/null 2>&1 &
+pids+=($!)
+other_window() { xdotool search --name '^xmessage$' 2>/dev/null | head -n1; }
+wait_for 10 other_window >/dev/null
+other=$(other_window)
+other_has_keys() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$other" ]; }
+xdotool windowactivate "$other" 2>/dev/null
+check "the other program has the keys before the click" wait_for 5 other_has_keys
+# The pointer comes in while the other program still has the keys, as a hand moves before it clicks.
+xdotool mousemove $((x + 300)) $((y + 226))
+sleep 0.5
+xdotool click 1
+jalv_has_keys() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$(top_window)" ]; }
+wait_for 5 jalv_has_keys
+sleep 1 # the editor's give-back, and a look shortly after it, have had their time
+check "after the click into the editor the keys are jalv's, not the other program's" jalv_has_keys
+check "and jalv's Ctrl+Q quits" quits_on_ctrl_q
+stop_jalv
+
 # Text still reaches the editor where it asks for it: the preset menu's User > Save As..., a name typed, Return.
 presets="$home/.config/Application Support/Quarrow Audio/QX Room/Presets"
 start_jalv jalv.gtk3
