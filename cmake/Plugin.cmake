@@ -68,6 +68,9 @@ target_sources(QXRoom PRIVATE
     shared/editor/EditorPaint.cpp
     shared/editor/EditorTimer.cpp
     shared/editor/EditorMouse.cpp
+    shared/editor/TypedValue.cpp
+    shared/editor/ValueField.cpp
+    shared/editor/ContextMenu.cpp
     shared/editor/NeonBackdrop.cpp
     room/RoomPanel.cpp
     room/RoomCamera.cpp

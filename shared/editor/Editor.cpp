@@ -18,6 +18,7 @@ Editor::Editor(juce::AudioProcessor& owner, juce::AudioProcessorValueTreeState& 
 {
     setLookAndFeel(&look);
     setMouseClickGrabsKeyboardFocus(false);
+    linkField.addListener(this);
     logo = juce::ImageCache::getFromMemory(BinaryData::logo_png, BinaryData::logo_pngSize);
 
     int counted = 0;

@@ -2,6 +2,7 @@
 #include "shared/editor/ButtonsAndSelectors.h"
 #include "shared/editor/Knob.h"
 #include "shared/editor/MeterElement.h"
+#include "shared/editor/ValueField.h"
 #include "shared/look/Look.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -16,7 +17,7 @@ namespace qx
 {
 // The family's parameter panel, built from a list of short layout strings: labelled knobs, faders,
 // selectors and buttons in a grid, section headers, a global bypass, a level meter and a header line.
-class Editor : public juce::AudioProcessorEditor, public juce::Timer
+class Editor : public juce::AudioProcessorEditor, public juce::Timer, private juce::Label::Listener
 {
 public:
     struct Control
@@ -203,6 +204,8 @@ public:
     float meterTickStep = 0;
     std::function<float()> meterMarker;
     int draggedMeter = -1;
+    // The field a knob without a text box is typed into, over its switch, while it is open.
+    ValueField linkField;
     int columns = 4;
     std::vector<Section> sections;
     std::vector<std::pair<int, int>> groups;
@@ -218,6 +221,10 @@ private:
     void makeChoiceButton(Control& c, juce::AudioParameterChoice& p, bool litOnFirst);
     void makeLinkButton(Control& c, juce::RangedAudioParameter& link);
     void updateLinkedSwitch(Control& c);
+    void openLinkField(Control& c);
+    void labelTextChanged(juce::Label*) override {}
+    void editorHidden(juce::Label*, juce::TextEditor&) override;
+    Knob* linkFieldKnob = nullptr;
     void makeBypassButton(const juce::String& paramID);
     void makeResetButton(Control& c, const juce::String& text, const juce::StringArray& ids);
     void orderForKeyboard();

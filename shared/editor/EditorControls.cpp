@@ -80,14 +80,13 @@ void Editor::makeKnob(Control& c, juce::RangedAudioParameter& p, bool tall)
     // Ctrl/Cmd+click resets too, as a double-click does.
     c.knob->setDoubleClickReturnValue(true, c.knob->getDoubleClickReturnValue(), juce::ModifierKeys::commandModifier);
 
-    // Typed text that does not start as a number leaves the knob where it is ("abc" would otherwise read as 0
-    // and jump to the minimum); "2.5 m" and "80Hz" still read as numbers.
-    auto* knob = c.knob.get();
-    knob->valueFromTextFunction = [knob, parse = knob->valueFromTextFunction](const juce::String& text) {
-        const auto digits = text.trim().trimCharactersAtStart("+-");
-        const bool number = juce::CharacterFunctions::isDigit(digits[0]) ||
-                            (digits[0] == '.' && juce::CharacterFunctions::isDigit(digits[1]));
-        return number && parse ? parse(text) : knob->getValue();
+    // Typed text is read by the knob ("2,5", "120 Hz", "1.2 kHz"); what it cannot read, or finds out of range,
+    // leaves the knob where it is. Its field refuses such text where it is typed.
+    auto* knob = dynamic_cast<Knob*>(c.knob.get());
+    knob->plainFromText = knob->valueFromTextFunction;
+    knob->valueFromTextFunction = [knob](const juce::String& text) {
+        const auto read = knob->readValue(text);
+        return read ? *read : knob->getValue();
     };
 }
 
@@ -151,8 +150,39 @@ void Editor::makeLinkButton(Control& c, juce::RangedAudioParameter& link)
     auto* attachment = c.buttonAttachment.get();
     c.button->onClick = [attachment, &link] { toggleAsGesture(*attachment, link); };
     c.knob->onValueChange = [this, control] { updateLinkedSwitch(*control); };
+    dynamic_cast<Knob&>(*c.knob).openField = [this, control] { openLinkField(*control); };
     updateLinkedSwitch(c);
     addAndMakeVisible(*c.button);
+}
+
+void Editor::openLinkField(Control& c)
+{
+    // The knob's value takes the switch's place while it is typed; the switch comes back when the field closes.
+    auto& knob = dynamic_cast<Knob&>(*c.knob);
+    linkField.styleLike(knob);
+    linkField.refusal = [&knob](const juce::String& text) { return knob.refusal(text); };
+    linkField.onTextChange = [&knob, this] {
+        if (const auto to = knob.readValue(linkField.getText()); to && !juce::exactlyEqual(*to, knob.getValue()))
+        {
+            juce::Slider::ScopedDragNotification gesture(knob);
+            knob.setValue(*to, juce::sendNotificationSync);
+        }
+    };
+    linkFieldKnob = &knob;
+    linkField.setText(knob.getTextFromValue(knob.getValue()), juce::dontSendNotification);
+    linkField.setBounds(c.button->getBounds());
+    addAndMakeVisible(linkField);
+    linkField.toFront(false);
+    linkField.showEditor();
+}
+
+void Editor::editorHidden(juce::Label*, juce::TextEditor&)
+{
+    // Return and Escape give the keys back to the knob, as its own field does; a click elsewhere keeps them there.
+    auto* focused = getCurrentlyFocusedComponent();
+    if (linkFieldKnob != nullptr && (focused == nullptr || focused == this || linkField.isParentOf(focused)))
+        linkFieldKnob->grabKeyboardFocus();
+    linkField.setVisible(false);
 }
 
 void Editor::updateLinkedSwitch(Control& c)

@@ -32,6 +32,18 @@ void Editor::mouseDown(const juce::MouseEvent& e)
     }
 
     const auto at = e.getEventRelativeTo(this).getPosition();
+    if (e.mods.isPopupMenu())
+    {
+        // A knob that ignores the mouse (dimmed, or its band switched off) still has its menu; the right-click
+        // itself neither wakes it, nor switches the band on, nor moves a meter.
+        for (auto* c : controls)
+            if (auto* knob = dynamic_cast<Knob*>(c->knob.get()); knob != nullptr && knob->getBounds().contains(at))
+            {
+                knob->showMenu();
+                break;
+            }
+        return;
+    }
     for (auto* c : controls)
     {
         if (c->knob == nullptr || !c->knob->getBounds().contains(at))

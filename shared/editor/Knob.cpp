@@ -1,4 +1,7 @@
 #include "shared/editor/Knob.h"
+#include "shared/editor/ContextMenu.h"
+#include "shared/editor/TypedValue.h"
+#include "shared/editor/ValueField.h"
 
 namespace qx
 {
@@ -60,9 +63,11 @@ Knob::~Knob()
         f->removeListener(this);
 }
 
-juce::String Knob::spokenValue()
+juce::String Knob::spokenValue() { return withUnitText(getValue()); }
+
+juce::String Knob::withUnitText(double value)
 {
-    const auto text = getTextFromValue(getValue());
+    const auto text = getTextFromValue(value);
     return unit.isEmpty() ? text : text + " " + unit;
 }
 
@@ -133,11 +138,102 @@ bool Knob::keyPressed(const juce::KeyPress& key)
 
 void Knob::mouseDown(const juce::MouseEvent& e)
 {
+    menuClick = e.mods.isPopupMenu();
+    if (menuClick)
+    {
+        showMenu();
+        return;
+    }
     drag.start(e.position);
     juce::Slider::mouseDown(e);
 }
 
-void Knob::mouseDrag(const juce::MouseEvent& e) { juce::Slider::mouseDrag(e.withNewPosition(drag.follow(e))); }
+void Knob::mouseDrag(const juce::MouseEvent& e)
+{
+    if (!menuClick)
+        juce::Slider::mouseDrag(e.withNewPosition(drag.follow(e)));
+}
+
+void Knob::mouseUp(const juce::MouseEvent& e)
+{
+    if (!menuClick)
+        juce::Slider::mouseUp(e);
+}
+
+void Knob::mouseDoubleClick(const juce::MouseEvent& e)
+{
+    if (!e.mods.isPopupMenu())
+        juce::Slider::mouseDoubleClick(e);
+}
+
+std::optional<double> Knob::readValue(const juce::String& text)
+{
+    const auto number = readTyped(text, unit);
+    if (!number || !std::isfinite(*number))
+        return std::nullopt;
+    // The range as the knob shows it, since the parameter's own conversion would clamp what lies outside.
+    const auto range = getNormalisableRange();
+    const auto low = readTyped(getTextFromValue(range.start), unit),
+               high = readTyped(getTextFromValue(range.end), unit);
+    if (low && high)
+    {
+        const double slack = std::abs(*high - *low) * 1e-9;
+        if (*number < std::min(*low, *high) - slack || *number > std::max(*low, *high) + slack)
+            return std::nullopt;
+    }
+    const double value = plainFromText ? plainFromText(juce::String(*number, 9)) : *number;
+    if (!std::isfinite(value))
+        return std::nullopt;
+    return std::clamp(value, range.start, range.end);
+}
+
+juce::String Knob::refusal(const juce::String& text)
+{
+    if (readValue(text))
+        return {};
+    if (!readTyped(text, unit))
+        return unit.isEmpty() ? "Type a number" : "Type a number in " + unit;
+    const auto range = getNormalisableRange();
+    return "From " + getTextFromValue(range.start) + " to " + withUnitText(range.end);
+}
+
+juce::PopupMenu Knob::menu()
+{
+    const bool on = isEnabled();
+    juce::PopupMenu m;
+    juce::PopupMenu::Item reset("Default Value (" + withUnitText(getDoubleClickReturnValue()) + ")");
+    reset.setEnabled(on).setAction([safe = SafePointer<Knob>(this)] {
+        if (safe != nullptr)
+            safe->resetToDefault();
+    });
+    m.addItem(reset);
+    juce::PopupMenu::Item type("Type a Value...");
+    type.setEnabled(on).setAction([safe = SafePointer<Knob>(this)] {
+        if (safe != nullptr)
+            safe->typeValue();
+    });
+    m.addItem(type);
+    return m;
+}
+
+void Knob::showMenu() { ContextMenu::show(menu(), *this); }
+
+void Knob::resetToDefault()
+{
+    const double to = getDoubleClickReturnValue();
+    if (juce::exactlyEqual(to, getValue()))
+        return;
+    ScopedDragNotification gesture(*this);
+    setValue(to, juce::sendNotificationSync);
+}
+
+void Knob::typeValue()
+{
+    if (getTextBoxPosition() != NoTextBox && isTextBoxEditable())
+        showTextBox();
+    else if (openField)
+        openField();
+}
 
 juce::Label* Knob::field() const
 {
@@ -158,7 +254,14 @@ void Knob::childrenChanged()
 {
     juce::Slider::childrenChanged();
     if (auto* f = field())
+    {
         f->addListener(this);
+        if (auto* typed = dynamic_cast<ValueField*>(f))
+        {
+            typed->refusal = [this](const juce::String& text) { return refusal(text); };
+            typed->onMenu = [this] { showMenu(); };
+        }
+    }
 }
 
 void Knob::editorShown(juce::Label* label, juce::TextEditor&)

@@ -1,4 +1,5 @@
 #include "shared/look/Look.h"
+#include "shared/editor/ValueField.h"
 #include "shared/look/FocusRing.h"
 #include "shared/look/Typeface.h"
 
@@ -220,4 +221,10 @@ void Look::drawRotarySlider(juce::Graphics& g, int x, int y, int width, int heig
 }
 
 std::unique_ptr<juce::FocusOutline> Look::createFocusOutlineForComponent(juce::Component& c) { return focusRingFor(c); }
+juce::Label* Look::createSliderTextBox(juce::Slider& slider)
+{
+    auto* field = new ValueField();
+    field->styleLike(slider);
+    return field;
+}
 } // namespace qx

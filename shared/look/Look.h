@@ -22,6 +22,8 @@ public:
     void positionComboBoxText(juce::ComboBox&, juce::Label&) override;
     void drawRotarySlider(juce::Graphics&, int x, int y, int width, int height, float position, float startAngle,
                           float endAngle, juce::Slider&) override;
+    // A slider's text box that refuses what it cannot read (qx::ValueField).
+    juce::Label* createSliderTextBox(juce::Slider&) override;
     std::unique_ptr<juce::FocusOutline> createFocusOutlineForComponent(juce::Component&) override;
 };
 } // namespace qx
