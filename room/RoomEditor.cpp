@@ -7,6 +7,7 @@ RoomEditor::RoomEditor(RoomProcessor& owner, std::unique_ptr<qx::Editor> roomPan
     : juce::AudioProcessorEditor(owner), panel(std::move(roomPanel)), view(owner)
 {
     setMouseClickGrabsKeyboardFocus(false);
+    view.menuLook = &panel->getLookAndFeel();
     addAndMakeVisible(*panel);
     addAndMakeVisible(view);
     setSize(panel->getWidth(), panel->getHeight() + kViewHeight);

@@ -10,12 +10,14 @@
 #include <cstring>
 #include <functional>
 #include <map>
+#include <vector>
 
 // The interactive picture of the room: the photograph seen through the fixed camera with the source and
 // microphones standing in it, a top-down plan, the distance handle and a header line. Dragging any of them
 // writes the position parameters inside change gestures; with Shift held a drag moves a tenth as far. It takes
 // no keys; screen readers meet it as one picture with a description of what it shows. Each handle has a tooltip
-// that says what it does and the distances it sets, beside the hand.
+// that says what it does and the distances it sets, beside the hand, and a right-click menu that puts it back
+// where it starts; a right-click by itself moves nothing.
 class RoomView : public juce::Component, public juce::Timer, public juce::TooltipClient
 {
 public:
@@ -65,6 +67,11 @@ public:
     void mouseDrag(const juce::MouseEvent&) override;
     void mouseUp(const juce::MouseEvent&) override;
     void timerCallback() override;
+
+    // The right-click menu over a point: the source or a microphone back to its default place, the microphones
+    // back to their default distance from the source, everything back; empty over the bare picture.
+    juce::PopupMenu menuAt(juce::Point<float> p);
+    juce::LookAndFeel* menuLook = nullptr; // the look the menus are drawn in; the view's own when none
 
     // The header's two texts: the room on the left, the microphones on the right.
     juce::String roomText(const Geo& g) const;
@@ -139,6 +146,10 @@ private:
     void dragHandle(juce::Point<float> p);
     void dragObject(juce::Point<float> p);
     void setFraction(const char* id, float fraction);
+    // Each parameter to a value as one complete gesture of its own; one already there is left alone.
+    void setAsGestures(const std::vector<std::pair<const char*, float>>& fractions);
+    void toDefault(std::initializer_list<const char*> ids);
+    void distanceToDefault();
     void gesture(bool begin);
     std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
 

@@ -1,5 +1,6 @@
 // Dragging the source, the microphones and the distance handle; the timer that follows the parameters.
 #include "room/RoomView.h"
+#include "shared/editor/ContextMenu.h"
 
 #include <cmath>
 
@@ -57,6 +58,13 @@ void RoomView::mouseDown(const juce::MouseEvent& e)
 {
     if (dragId != kNothing) // a second press without a release: close what the first one opened
         gesture(false);
+    dragId = kNothing;
+    if (e.mods.isPopupMenu())
+    {
+        if (auto m = menuAt(e.position); m.getNumItems() > 0)
+            qx::ContextMenu::show(std::move(m), *this, menuLook);
+        return;
+    }
     dragId = hitAt(e.position, dragInPlan);
     if (dragId == kNothing)
         return;
@@ -173,6 +181,92 @@ void RoomView::mouseUp(const juce::MouseEvent&)
     dragId = kNothing;
     dragDy = 0;
     repaint();
+}
+
+juce::PopupMenu RoomView::menuAt(juce::Point<float> p)
+{
+    bool inPlan = false;
+    const int hit = hitAt(p, inPlan);
+    juce::PopupMenu m;
+    if (hit == kNothing)
+        return m;
+    const auto g = proc.geo();
+    auto item = [&m, safe = SafePointer<RoomView>(this)](const juce::String& text, std::function<void(RoomView&)> act) {
+        juce::PopupMenu::Item i(text);
+        i.setAction([safe, act] {
+            if (safe != nullptr)
+                act(*safe);
+        });
+        m.addItem(i);
+    };
+    const bool spaced = g.micMode == 0;
+    const juce::String micName[2] = { spaced           ? "Microphone L"
+                                      : g.micMode == 1 ? "XY Pair"
+                                                       : "Microphone",
+                                      "Microphone R" };
+    if (hit == kSource)
+        item("Source to Default Position", [](RoomView& v) { v.toDefault({ "sx", "sy" }); });
+    else if (hit == kMic1)
+        item(micName[0] + " to Default Position", [](RoomView& v) { v.toDefault({ "m1x", "m1y" }); });
+    else if (hit == kMic2)
+        item(micName[1] + " to Default Position", [](RoomView& v) { v.toDefault({ "m2x", "m2y" }); });
+    else
+        item("Mic Distance to Default", [](RoomView& v) { v.distanceToDefault(); });
+    m.addSeparator();
+    item("All Positions to Default", [](RoomView& v) { v.toDefault({ "sx", "sy", "m1x", "m1y", "m2x", "m2y" }); });
+    return m;
+}
+
+void RoomView::setAsGestures(const std::vector<std::pair<const char*, float>>& fractions)
+{
+    for (const auto& [id, fraction] : fractions)
+        if (auto* p = proc.tree.getParameter(id); p != nullptr && std::isfinite(fraction))
+        {
+            const float to = juce::jlimit(0.0f, 1.0f, fraction);
+            if (juce::exactlyEqual(p->convertTo0to1(p->convertFrom0to1(to)), p->getValue()))
+                continue;
+            p->beginChangeGesture();
+            p->setValueNotifyingHost(to);
+            p->endChangeGesture();
+        }
+    repaint();
+}
+
+void RoomView::toDefault(std::initializer_list<const char*> ids)
+{
+    std::vector<std::pair<const char*, float>> fractions;
+    for (const char* id : ids)
+        if (auto* p = proc.tree.getParameter(id))
+            fractions.emplace_back(id, p->getDefaultValue());
+    setAsGestures(fractions);
+}
+
+void RoomView::distanceToDefault()
+{
+    // The distance the default places give in this room, along the microphones' present direction from the
+    // source, within the walls as a drag of the handle is.
+    beginHandleDrag({});
+    const auto g = proc.geo();
+    auto byDefault = [this](const char* id) {
+        auto* p = proc.tree.getParameter(id);
+        return p != nullptr ? p->getDefaultValue() : 0.0f;
+    };
+    const juce::Point<float> src(byDefault("sx") * g.width, byDefault("sy") * g.depth);
+    juce::Point<float> centroid;
+    for (int i = 0; i < dragCount; ++i)
+        centroid += juce::Point<float>(byDefault(kMicParams[2 * i]) * g.width,
+                                       byDefault(kMicParams[2 * i + 1]) * g.depth) /
+                    (float)dragCount;
+    const float t = juce::jlimit(std::min(dragStartDist, dragMinDist), std::max(dragStartDist, dragMaxDist),
+                                 centroid.getDistanceFrom(src));
+    std::vector<std::pair<const char*, float>> fractions;
+    for (int i = 0; i < std::min<int>(dragCount, 2); ++i)
+    {
+        const auto m = dragSrc + dragDir * t + dragOffsets[i];
+        fractions.emplace_back(kMicParams[2 * i], m.x / g.width);
+        fractions.emplace_back(kMicParams[2 * i + 1], m.y / g.depth);
+    }
+    setAsGestures(fractions);
 }
 
 void RoomView::timerCallback()

@@ -5,8 +5,8 @@
 
 namespace qx
 {
-// The editor's right-click menus: drawn in the given look or that of the component clicked, at the pointer. A chosen item's
-// action runs once the menu has closed; an open menu keeps the keys until then.
+// The editor's right-click menus: drawn in the given look or that of the component clicked, at the pointer. A chosen
+// item's action runs once the menu has closed; an open menu keeps the keys until then.
 struct ContextMenu
 {
     static void show(juce::PopupMenu menu, juce::Component& target, juce::LookAndFeel* look = nullptr);

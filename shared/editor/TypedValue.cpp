@@ -14,8 +14,9 @@ std::optional<double> factorOf(const juce::String& typed, const juce::String& un
         const char *unit, *typed;
         double factor;
     };
-    static const Neighbour n[] = { { "Hz", "kHz", 1000.0 }, { "Hz", "k", 1000.0 }, { "s", "ms", 0.001 },
-                                   { "ms", "s", 1000.0 },   { "m", "cm", 0.01 } };
+    static const Neighbour n[] = {
+        { "Hz", "kHz", 1000.0 }, { "Hz", "k", 1000.0 }, { "s", "ms", 0.001 }, { "ms", "s", 1000.0 }, { "m", "cm", 0.01 }
+    };
     for (const auto& k : n)
         if (unit.equalsIgnoreCase(k.unit) && typed.equalsIgnoreCase(k.typed))
             return k.factor;

@@ -81,8 +81,8 @@ void ValueField::showNote(const juce::String& text)
     note.text = text;
     const auto field = host->getLocalArea(this, getLocalBounds());
     const int w = juce::roundToInt(juce::GlyphArrangement::getStringWidth(noteFont(), text)) + 12, h = 18;
-    const auto area =
-        juce::Rectangle<int>(field.getCentreX() - w / 2, field.getY() - 2 - h, w, h).constrainedWithin(host->getLocalBounds());
+    const auto area = juce::Rectangle<int>(field.getCentreX() - w / 2, field.getY() - 2 - h, w, h)
+                          .constrainedWithin(host->getLocalBounds());
     host->addAndMakeVisible(note);
     note.setBounds(area);
     note.toFront(false);

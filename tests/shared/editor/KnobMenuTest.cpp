@@ -71,18 +71,18 @@ TEST(KnobMenu, ItsItemsSetTheDefaultOrTheTypedValueAsOneGesture)
     struct Case
     {
         const char* id;
-        float from;          // plain value before the right-click
-        const char* typed;   // null: the menu's default item
-        float expected;      // plain value afterwards
-        bool bypassed;       // the knob's band is switched off (the click reaches the panel, not the knob)
+        float from;        // plain value before the right-click
+        const char* typed; // null: the menu's default item
+        float expected;    // plain value afterwards
+        bool bypassed;     // the knob's band is switched off (the click reaches the panel, not the knob)
     };
     const Case cases[] = {
-        { "size", 120, nullptr, 100, false },     { "highcut", 5000, nullptr, 20000, false },
-        { "lowcut", 30, "120 Hz", 120, false },   { "highcut", 20000, "5000", 5000, false },
-        { "lowcut", 30, "120hz", 120, true },     { "highcut", 20000, "12 kHz", 12000, false },
-        { "height", 1.8f, "2,5", 2.5f, false },   { "early", 0, "-3 dB", -3, false },
-        { "mix", 100, "40 %", 40, false },        { "out", 0, "-1,5dB", -1.5f, false },
-        { "lowcut", 200, nullptr, 30, true },     { "highcut", 20000, "2,5k", 2500, true },
+        { "size", 120, nullptr, 100, false },   { "highcut", 5000, nullptr, 20000, false },
+        { "lowcut", 30, "120 Hz", 120, false }, { "highcut", 20000, "5000", 5000, false },
+        { "lowcut", 30, "120hz", 120, true },   { "highcut", 20000, "12 kHz", 12000, false },
+        { "height", 1.8f, "2,5", 2.5f, false }, { "early", 0, "-3 dB", -3, false },
+        { "mix", 100, "40 %", 40, false },      { "out", 0, "-1,5dB", -1.5f, false },
+        { "lowcut", 200, nullptr, 30, true },   { "highcut", 20000, "2,5k", 2500, true },
     };
     for (const auto& k : cases)
     {
@@ -129,10 +129,10 @@ TEST(KnobMenu, TextTheFieldCannotReadIsRefusedWhereItIsTyped)
         const char *id, *typed, *reason;
     };
     const Case cases[] = {
-        { "size", "abc", "Type a number in %" },        { "size", "12,5,0", "Type a number in %" },
-        { "lowcut", "3 dB", "Type a number in Hz" },    { "height", "1.2.3", "Type a number in m" },
-        { "lowcut", "1000", "From 20 to 600 Hz" },      { "highcut", "20,000", "From 2000 to 20000 Hz" },
-        { "early", "-30 dB", "From -24.0 to 6.0 dB" },  { "mix", "", "Type a number in %" },
+        { "size", "abc", "Type a number in %" },       { "size", "12,5,0", "Type a number in %" },
+        { "lowcut", "3 dB", "Type a number in Hz" },   { "height", "1.2.3", "Type a number in m" },
+        { "lowcut", "1000", "From 20 to 600 Hz" },     { "highcut", "20,000", "From 2000 to 20000 Hz" },
+        { "early", "-30 dB", "From -24.0 to 6.0 dB" }, { "mix", "", "Type a number in %" },
     };
     for (const auto& k : cases)
     {
@@ -214,13 +214,36 @@ TEST(TypedValue, ReadsCommaDecimalsAndUnits)
         std::optional<double> read;
     };
     const Case cases[] = {
-        { "2,5", "", 2.5 },         { "2.5", "m", 2.5 },       { " 120 Hz ", "Hz", 120.0 }, { "120hz", "Hz", 120.0 },
-        { "1.2 kHz", "Hz", 1200.0 }, { "1,2k", "Hz", 1200.0 }, { "-3 dB", "dB", -3.0 },     { "40 %", "%", 40.0 },
-        { "40%", "%", 40.0 },       { "+6", "dB", 6.0 },       { ".5", "m", 0.5 },          { "5.", "m", 5.0 },
-        { "250 ms", "s", 0.25 },    { "0,3 s", "ms", 300.0 },  { "30 cm", "m", 0.3 },       { "\xe2\x88\x92" "2", "dB", -2.0 },
-        { "abc", "Hz", {} },        { "", "Hz", {} },          { "-", "dB", {} },           { "1.2.3", "", {} },
-        { "2,5,0", "", {} },        { "3 dB", "Hz", {} },      { "1.2 kHz", "dB", {} },     { "x120", "Hz", {} },
-        { "12 Hz extra", "Hz", {} }, { "1e3", "Hz", {} },      { "%", "%", {} },            { "2 5", "", {} },
+        { "2,5", "", 2.5 },
+        { "2.5", "m", 2.5 },
+        { " 120 Hz ", "Hz", 120.0 },
+        { "120hz", "Hz", 120.0 },
+        { "1.2 kHz", "Hz", 1200.0 },
+        { "1,2k", "Hz", 1200.0 },
+        { "-3 dB", "dB", -3.0 },
+        { "40 %", "%", 40.0 },
+        { "40%", "%", 40.0 },
+        { "+6", "dB", 6.0 },
+        { ".5", "m", 0.5 },
+        { "5.", "m", 5.0 },
+        { "250 ms", "s", 0.25 },
+        { "0,3 s", "ms", 300.0 },
+        { "30 cm", "m", 0.3 },
+        { "\xe2\x88\x92"
+          "2",
+          "dB", -2.0 },
+        { "abc", "Hz", {} },
+        { "", "Hz", {} },
+        { "-", "dB", {} },
+        { "1.2.3", "", {} },
+        { "2,5,0", "", {} },
+        { "3 dB", "Hz", {} },
+        { "1.2 kHz", "dB", {} },
+        { "x120", "Hz", {} },
+        { "12 Hz extra", "Hz", {} },
+        { "1e3", "Hz", {} },
+        { "%", "%", {} },
+        { "2 5", "", {} },
     };
     for (const auto& k : cases)
     {
