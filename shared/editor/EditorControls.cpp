@@ -160,6 +160,9 @@ void Editor::openLinkField(Control& c)
     // The knob's value takes the switch's place while it is typed; the switch comes back when the field closes.
     auto& knob = dynamic_cast<Knob&>(*c.knob);
     linkField.styleLike(knob);
+    // Opaque, so the switch's own text does not show through.
+    linkField.setColour(juce::Label::backgroundColourId, juce::Colour(kPanel));
+    linkField.setColour(juce::TextEditor::backgroundColourId, juce::Colour(kPanel));
     linkField.refusal = [&knob](const juce::String& text) { return knob.refusal(text); };
     linkField.onTextChange = [&knob, this] {
         if (const auto to = knob.readValue(linkField.getText()); to && !juce::exactlyEqual(*to, knob.getValue()))

@@ -80,7 +80,7 @@ void ValueField::showNote(const juce::String& text)
         return;
     note.text = text;
     const auto field = host->getLocalArea(this, getLocalBounds());
-    const int w = juce::roundToInt(juce::GlyphArrangement::getStringWidth(noteFont(), text)) + 12, h = 18;
+    const int w = juce::roundToInt(juce::GlyphArrangement::getStringWidth(noteFont(), text)) + 24, h = 18;
     const auto area = juce::Rectangle<int>(field.getCentreX() - w / 2, field.getY() - 2 - h, w, h)
                           .constrainedWithin(host->getLocalBounds());
     host->addAndMakeVisible(note);
@@ -105,7 +105,7 @@ void ValueField::Note::paint(juce::Graphics& g)
     g.drawRoundedRectangle(r.reduced(0.5f), 3.0f, 1.0f);
     g.setColour(juce::Colour(kCream));
     g.setFont(noteFont());
-    g.drawText(text, getLocalBounds().reduced(6, 0), juce::Justification::centred, false);
+    g.drawText(text, getLocalBounds(), juce::Justification::centred, false);
 }
 
 std::unique_ptr<juce::AccessibilityHandler> ValueField::createAccessibilityHandler()

@@ -18,8 +18,12 @@ struct MenuRig
         view->setSize(884, 400);
         qx::ContextMenu::shown = [this](const juce::PopupMenu& m, juce::Component&) { menus.push_back(m); };
         // Studio 7 x 5 m; everything away from where it starts.
-        for (const auto& [id, v] : { std::pair<const char*, float> { "sx", 0.3f }, { "sy", 0.5f }, { "m1x", 0.2f },
-                                     { "m1y", 0.6f }, { "m2x", 0.8f }, { "m2y", 0.7f } })
+        for (const auto& [id, v] : { std::pair<const char*, float> { "sx", 0.3f },
+                                     { "sy", 0.5f },
+                                     { "m1x", 0.2f },
+                                     { "m1y", 0.6f },
+                                     { "m2x", 0.8f },
+                                     { "m2y", 0.7f } })
             rig.set(id, v);
         log.events.clear();
     }
@@ -96,8 +100,8 @@ TEST(RoomViewMenu, EachItemPutsItsParametersBackOneGestureEach)
         { "plan mic2", "Microphone R to Default", { "[m2x", "m2x", "]m2x", "[m2y", "m2y", "]m2y" } },
         { "mic2",
           "All Positions",
-          { "[sx", "sx", "]sx", "[sy", "sy", "]sy", "[m1x", "m1x", "]m1x", "[m1y", "m1y", "]m1y", "[m2x", "m2x",
-            "]m2x", "[m2y", "m2y", "]m2y" } },
+          { "[sx", "sx", "]sx", "[sy", "sy", "]sy", "[m1x", "m1x", "]m1x", "[m1y", "m1y", "]m1y", "[m2x", "m2x", "]m2x",
+            "[m2y", "m2y", "]m2y" } },
     };
     for (const auto& k : cases)
     {
@@ -130,8 +134,8 @@ TEST(RoomViewMenu, TheHandlesItemPutsTheDefaultDistanceBackAlongThePresentDirect
     EXPECT_NEAR(dir.x, 1.4f / std::hypot(1.4f, 0.75f), 0.01f);
     EXPECT_NEAR(g.mic2X - g.mic1X, 4.2f, 0.01f);
     EXPECT_NEAR(g.mic2Y - g.mic1Y, 0.5f, 0.01f);
-    EXPECT_EQ(d.log.events, (Events { "[m1x", "m1x", "]m1x", "[m1y", "m1y", "]m1y", "[m2x", "m2x", "]m2x", "[m2y",
-                                      "m2y", "]m2y" }));
+    EXPECT_EQ(d.log.events,
+              (Events { "[m1x", "m1x", "]m1x", "[m1y", "m1y", "]m1y", "[m2x", "m2x", "]m2x", "[m2y", "m2y", "]m2y" }));
 }
 
 TEST(RoomViewMenu, ARightClickByItselfMovesNothing)
