@@ -172,6 +172,7 @@ void Editor::openLinkField(Control& c)
         }
     };
     linkFieldKnob = &knob;
+    linkField.tabsFrom = &knob;
     linkField.setText(knob.getTextFromValue(knob.getValue()), juce::dontSendNotification);
     linkField.setBounds(c.button->getBounds());
     addAndMakeVisible(linkField);

@@ -42,6 +42,14 @@ void ValueField::mouseDown(const juce::MouseEvent& e)
         juce::Label::mouseDown(e);
 }
 
+bool ValueField::keyPressed(const juce::KeyPress& key)
+{
+    if (key.getKeyCode() != juce::KeyPress::tabKey || tabsFrom == nullptr || !isBeingEdited())
+        return juce::Label::keyPressed(key);
+    tabsFrom->moveKeyboardFocusToSibling(!key.getModifiers().isShiftDown());
+    return true;
+}
+
 void ValueField::textEditorReturnKeyPressed(juce::TextEditor& ed)
 {
     const auto why = refusal ? refusal(ed.getText()) : juce::String();

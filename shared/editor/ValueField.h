@@ -20,11 +20,14 @@ public:
     // Why typed text cannot be taken; empty when it can.
     std::function<juce::String(const juce::String&)> refusal;
     std::function<void()> onMenu;
+    // Tab from the open field moves on as from this component, keeping what was typed; none: Tab is not the field's.
+    juce::Component* tabsFrom = nullptr;
 
     // The reason shown above the open field, or empty.
     juce::String shownRefusal() const { return note.isShowing() ? note.text : juce::String(); }
 
     void mouseDown(const juce::MouseEvent&) override;
+    bool keyPressed(const juce::KeyPress&) override;
     void mouseWheelMove(const juce::MouseEvent&, const juce::MouseWheelDetails&) override {}
 
 protected:

@@ -190,6 +190,24 @@ TEST(KnobMenu, ARightClickByItselfChangesNothing)
     EXPECT_EQ(openField(e), nullptr);
 }
 
+TEST(KnobMenu, TabFromTheCutsFieldMovesOnFromItsKnobKeepingWhatWasTyped)
+{
+    for (const bool back : { false, true })
+    {
+        SCOPED_TRACE(back ? "Shift+Tab" : "Tab");
+        OpenEditor e;
+        KeptMenus kept;
+        rightClick(e, *e.control("lowcut").knob);
+        ASSERT_TRUE(kept.choose("Type a Value"));
+        typeOver(e, "120");
+        e.window->press(Key::tabKey, back ? juce::ModifierKeys::shiftModifier : juce::ModifierKeys());
+        ASSERT_NE(e.focused(), nullptr);
+        EXPECT_EQ(e.focused()->getTitle(), back ? "Crush" : "Low Cut (bypass)");
+        EXPECT_EQ(openField(e), nullptr);
+        EXPECT_EQ(plainValue(e.proc, "lowcut"), 120.0f);
+    }
+}
+
 TEST(KnobMenu, TheKnobsFieldOpensTheMenuOnARightClickToo)
 {
     OpenEditor e;
