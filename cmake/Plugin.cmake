@@ -54,7 +54,8 @@ target_sources(QXRoom PRIVATE
     shared/presets/UserPresets.cpp
     shared/presets/PresetBar.cpp
     shared/presets/ScaledEditor.cpp
-    shared/presets/HostWindow.cpp
+    shared/host/HostWindow.cpp
+    shared/host/HostKeyboard.cpp
     shared/look/Look.cpp
     shared/look/Typeface.cpp
     shared/look/FocusRing.cpp

@@ -1,7 +1,7 @@
 #include "shared/presets/PresetBar.h"
 
+#include "shared/host/HostWindow.h"
 #include "shared/look/Palette.h"
-#include "shared/presets/HostWindow.h"
 #include "shared/presets/Presets.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #include "shared/presets/ScaledEditor.h"
 
+#include "shared/host/HostWindow.h"
 #include "shared/look/Palette.h"
-#include "shared/presets/HostWindow.h"
 
 #include <algorithm>
 #include <cmath>

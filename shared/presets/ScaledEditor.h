@@ -2,8 +2,8 @@
 // The editor the host receives: the plug-in's own editor shown at 100, 85 or 75 %, under a bar with the
 // presets (PresetBar) and the window size.
 #include "shared/editor/KeyboardFocus.h"
+#include "shared/host/HostKeyboard.h"
 #include "shared/look/FocusRing.h"
-#include "shared/presets/HostWindow.h"
 #include "shared/presets/PresetBar.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>

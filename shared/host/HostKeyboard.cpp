@@ -1,0 +1,111 @@
+#include "shared/host/X11Windows.h"
+
+#include "shared/host/HostKeyboard.h"
+
+namespace qx
+{
+#if JUCE_LINUX || JUCE_BSD
+using namespace x11;
+#endif
+
+HostKeyboard::HostKeyboard(juce::Component& e) : editor(e)
+{
+    editor.addMouseListener(this, true);
+    juce::Desktop::getInstance().addFocusChangeListener(this);
+}
+
+HostKeyboard::~HostKeyboard()
+{
+    stopTimer();
+    juce::Desktop::getInstance().removeFocusChangeListener(this);
+    editor.removeMouseListener(this);
+}
+
+void HostKeyboard::noteHostFocus()
+{
+#if JUCE_LINUX || JUCE_BSD
+    juce::ComponentPeer* peer = nullptr;
+    auto* display = embedded(editor, peer);
+    if (display == nullptr)
+        return;
+    const ErrorTrap trap(display);
+    // Only a window of the host's own window that holds this editor: never another program's, never another
+    // plug-in window of the same host, never a menu of the editor's own.
+    const auto ours = windowOf(*peer);
+    const auto focus = focusedWindow(display);
+    const auto host = managedTopLevel(display, ours);
+    if (focus != 0 && host != 0 && inside(display, focus, host) && !inside(display, focus, ours))
+        hostFocus = focus;
+#endif
+}
+
+// Runs after the clicked control's own handling, so a text field the click opened has the focus by then.
+void HostKeyboard::mouseDown(const juce::MouseEvent&) { giveBack(); }
+
+namespace
+{
+// A text field open inside the component, or null.
+juce::TextEditor* openFieldIn(juce::Component& c)
+{
+    for (auto* child : c.getChildren())
+    {
+        if (auto* field = dynamic_cast<juce::TextEditor*>(child); field != nullptr && field->isShowing())
+            return field;
+        if (auto* inner = openFieldIn(*child))
+            return inner;
+    }
+    return nullptr;
+}
+} // namespace
+
+void HostKeyboard::globalFocusChanged(juce::Component* focused)
+{
+    if (focused == nullptr || (focused != &editor && !editor.isParentOf(focused)))
+        return;
+    // A click takes the X focus for JUCE's window, and JUCE learns it has it only after the click has opened a
+    // field: it then hands the keys to what had them when the window last lost them (the knob), over the field,
+    // which never hears that it lost them and stays open, deaf. The field, still open, takes them again.
+    if (auto* field = openFieldIn(editor); field != nullptr && field != focused)
+    {
+        field->grabKeyboardFocus();
+        return;
+    }
+    giveBack();
+}
+
+void HostKeyboard::giveBack()
+{
+#if JUCE_LINUX || JUCE_BSD
+    juce::ComponentPeer* peer = nullptr;
+    auto* display = embedded(editor, peer);
+    if (display == nullptr)
+        return;
+    if (auto* focused = juce::Component::getCurrentlyFocusedComponent())
+        if ((focused == &editor || editor.isParentOf(focused)) &&
+            dynamic_cast<juce::TextInputTarget*>(focused) != nullptr)
+            return;
+    // An open menu of the editor's keeps the keys it took (Escape, the arrows, Return) until it closes.
+    if (juce::ModalComponentManager::getInstance()->getNumModalComponents() > 0)
+        return;
+    const ErrorTrap trap(display);
+    const auto ours = windowOf(*peer);
+    if (!inside(display, focusedWindow(display), ours))
+        return;
+    // Back where the keys were, while that window is still there. Not to a window that holds the editor: X
+    // gives the keys of a window to the one under the pointer inside it, which would be the editor again.
+    const auto target = (::Window)hostFocus;
+    const auto host = managedTopLevel(display, ours);
+    if (viewable(display, target) && host != 0 && inside(display, target, host) && !inside(display, target, ours) &&
+        !inside(display, ours, target))
+        juce::X11Symbols::getInstance()->xSetInputFocus(display, target, RevertToParent, CurrentTime);
+    else if (host != 0)
+    {
+        handKeysTo(display, host);
+        // The host places the keys in its own time: where they land is noted once, shortly after, so the next
+        // give-back hands them there directly rather than through the host again (which would land late and
+        // take them from a menu the click opened).
+        startTimer(150);
+    }
+#endif
+}
+} // namespace qx
