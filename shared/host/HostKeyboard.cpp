@@ -11,13 +11,17 @@ using namespace x11;
 HostKeyboard::HostKeyboard(juce::Component& e) : editor(e)
 {
     editor.addMouseListener(this, true);
+    editor.addComponentListener(this);
     juce::Desktop::getInstance().addFocusChangeListener(this);
 }
 
 HostKeyboard::~HostKeyboard()
 {
     stopTimer();
+    if (window != nullptr)
+        window->removeKeyListener(this);
     juce::Desktop::getInstance().removeFocusChangeListener(this);
+    editor.removeComponentListener(this);
     editor.removeMouseListener(this);
 }
 
@@ -40,7 +44,66 @@ void HostKeyboard::noteHostFocus()
 }
 
 // Runs after the clicked control's own handling, so a text field the click opened has the focus by then.
-void HostKeyboard::mouseDown(const juce::MouseEvent&) { giveBack(); }
+void HostKeyboard::mouseDown(const juce::MouseEvent&)
+{
+    keysFromHost = false;
+    giveBack();
+}
+
+void HostKeyboard::listenToWindow()
+{
+    auto* top = editor.getTopLevelComponent();
+    if (top == window.getComponent())
+        return;
+    if (window != nullptr)
+        window->removeKeyListener(this);
+    window = top;
+    top->addKeyListener(this);
+}
+
+// A key reached the editor's window while the X focus is elsewhere: only the host can have sent it.
+bool HostKeyboard::sentByHost() const
+{
+#if JUCE_LINUX || JUCE_BSD
+    juce::ComponentPeer* peer = nullptr;
+    auto* display = embedded(editor, peer);
+    if (display == nullptr)
+        return false;
+    const ErrorTrap trap(display);
+    return !inside(display, focusedWindow(display), windowOf(*peer));
+#else
+    return false;
+#endif
+}
+
+bool HostKeyboard::keyPressed(const juce::KeyPress& key, juce::Component*)
+{
+    if (!sentByHost())
+        return false;
+    // Offered where the editor's own focus last was, up through its parents, as the library offers a key to the
+    // control that holds the keys; Tab moves on from there, or to the first stop.
+    juce::Component* from = lastFocused != nullptr && lastFocused->isShowing() ? lastFocused.getComponent() : nullptr;
+    juce::Component* takes = from;
+    bool used = false;
+    for (auto* c = from; c != nullptr && c != window.getComponent() && !used; c = c->getParentComponent())
+        used = c->keyPressed(key);
+    if (!used && key.isKeyCode(juce::KeyPress::tabKey))
+    {
+        const auto order = editor.createKeyboardFocusTraverser();
+        if (from != nullptr)
+            takes = key.getModifiers().isShiftDown() ? order->getPreviousComponent(from)
+                                                     : order->getNextComponent(from);
+        if (takes == nullptr)
+            takes = order->getDefaultComponent(&editor);
+        used = takes != nullptr;
+    }
+    if (!used)
+        return false;
+    keysFromHost = true;
+    if (takes != nullptr)
+        takes->grabKeyboardFocus();
+    return true;
+}
 
 namespace
 {
@@ -62,6 +125,7 @@ void HostKeyboard::globalFocusChanged(juce::Component* focused)
 {
     if (focused == nullptr || (focused != &editor && !editor.isParentOf(focused)))
         return;
+    lastFocused = focused;
     // A click takes the X focus for JUCE's window, and JUCE learns it has it only after the click has opened a
     // field: it then hands the keys to what had them when the window last lost them (the knob), over the field,
     // which never hears that it lost them and stays open, deaf. The field, still open, takes them again.
@@ -85,7 +149,7 @@ void HostKeyboard::giveBack()
             dynamic_cast<juce::TextInputTarget*>(focused) != nullptr)
             return;
     // An open menu of the editor's keeps the keys it took (Escape, the arrows, Return) until it closes.
-    if (juce::ModalComponentManager::getInstance()->getNumModalComponents() > 0)
+    if (keysFromHost || juce::ModalComponentManager::getInstance()->getNumModalComponents() > 0)
         return;
     const ErrorTrap trap(display);
     const auto ours = windowOf(*peer);

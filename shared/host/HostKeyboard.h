@@ -9,7 +9,15 @@ namespace qx
 // (space for the transport) die. After a click, or when the editor's own focus moves, the focus goes back to
 // the window that had it, unless text is being typed into the editor. Hosts that pass keys on by themselves,
 // and the Standalone's own window, are left alone.
-class HostKeyboard : private juce::MouseListener, private juce::FocusChangeListener, private juce::Timer
+//
+// A host may also send the editor's window keys while it keeps the focus (Ardour with its plug-in window's keyboard
+// button on, a GTK socket with a key it has no use for): the editor then takes the keys where its own focus last
+// was, as if it had them, and keeps them while it uses them, until the next click.
+class HostKeyboard : private juce::MouseListener,
+                     private juce::FocusChangeListener,
+                     private juce::KeyListener,
+                     private juce::ComponentListener,
+                     private juce::Timer
 {
 public:
     explicit HostKeyboard(juce::Component& editor);
@@ -19,7 +27,11 @@ private:
     // Where the keys are is asked of the X server once as the pointer comes in, not on every move (a round trip
     // each, slow over a remote display). JUCE takes the focus before it reports the press; where the entry came
     // too late to note anything, the keys go to the host's window that holds the editor.
-    void mouseEnter(const juce::MouseEvent&) override { noteHostFocus(); }
+    void mouseEnter(const juce::MouseEvent&) override
+    {
+        listenToWindow();
+        noteHostFocus();
+    }
     void mouseDown(const juce::MouseEvent&) override;
     void globalFocusChanged(juce::Component* focused) override;
     void timerCallback() override
@@ -29,8 +41,16 @@ private:
     }
     void noteHostFocus();
     void giveBack();
+    // Keys reach the window's own component when nothing of the editor has the keys.
+    bool keyPressed(const juce::KeyPress&, juce::Component*) override;
+    void listenToWindow();
+    void componentParentHierarchyChanged(juce::Component&) override { listenToWindow(); }
+    bool sentByHost() const;
 
     juce::Component& editor;
+    juce::Component::SafePointer<juce::Component> window, lastFocused;
+    // The host sent the editor a key it used, and the editor took the keys: no give-back until the next click.
+    bool keysFromHost = false;
     // The window of the host's that last had the keys while they were not the editor's: where they go back to.
     unsigned long hostFocus = 0;
 };

@@ -46,7 +46,10 @@ private:
     XErrorHandler previous = nullptr;
 };
 
-inline ::Window windowOf(juce::ComponentPeer& peer) { return (::Window)(juce::pointer_sized_uint)peer.getNativeHandle(); }
+inline ::Window windowOf(juce::ComponentPeer& peer)
+{
+    return (::Window)(juce::pointer_sized_uint)peer.getNativeHandle();
+}
 
 inline ::Window parentOf(::Display* display, ::Window window)
 {

@@ -185,6 +185,31 @@ sleep 1
 check "after typing into the knobs, jalv's Ctrl+Q quits (the keys went back to the host)" quits_on_ctrl_q
 stop_jalv
 
+# A host that sends the editor's window keys while it keeps the focus (Ardour with its keyboard button on; a GTK
+# socket passing on a key it has no use for) gives the editor the keyboard round: after a click on the picture,
+# seven Tabs sent to the window reach Size, three Ups raise it, Return opens its field and 115 typed lands. A
+# click then gives the keys back: jalv's Ctrl+Q quits.
+start_jalv jalv.gtk3
+read -r win w h x y <<<"$(plugin_window)"
+xdotool mousemove $((x + 300)) $((y + 226)) click 1
+sleep 1
+send() { xdotool key --window "$win" "$@"; sleep 0.2; }
+for _ in 1 2 3 4 5 6 7; do send Tab; done
+send Up Up Up
+shot sent-keys
+check "keys sent by the host move the focus ring to Size" not_background $((x + 490)) $((y + 563))
+send Return 1 1 5 Return
+rm -f "$presets"/*.xml
+for _ in 1 2 3; do open_save_as && break; xdotool mousemove $((x + 600)) $((y + 13)) click 1; sleep 1; done
+xdotool type --delay 40 "Sent Keys"
+xdotool key Return
+wait_for 5 test -f "$presets/Sent Keys.xml"
+check "the value typed with keys the host sent (115) reached the plug-in" grep -q '<PARAM id="size" value="115.0"/>' "$presets/Sent Keys.xml"
+xdotool mousemove $((x + 300)) $((y + 226)) click 1
+sleep 1
+check "after a click, jalv's Ctrl+Q quits again" quits_on_ctrl_q
+stop_jalv
+
 # --- Qt5: caps its window at two thirds of the screen's height -------------------------------------------
 rm -f "$sizefile"
 start_jalv jalv.qt5
