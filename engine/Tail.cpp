@@ -37,6 +37,15 @@ constexpr float kHadamardScale = 0.25f;
 
 // An all-pass of coefficient 0.6 loses 4.4 dB a length: 60 dB in 13.5 lengths.
 constexpr double kDiffuserRingLengths = 13.52;
+// The diffusers' largest share of their base times, reached just past the Studio's size.
+constexpr double kDiffuserLongest = 0.45;
+
+// The tail starts three quarters of the way through the early part, counted from the direct sound, but no later
+// than 15 ms after it: in a large room a later start leaves the third-order reflections standing out of a tail
+// still building up long after a real room of the size has turned diffuse. Its energy is the diffuse field's
+// from that moment on.
+constexpr float kOnsetShare = 0.75f;
+constexpr float kLatestOnset = 0.015f;
 
 double meanFreeTime(const RoomGeometry& g) { return 4.0 * g.volume / g.area / acoustics::kSpeedOfSound; }
 } // namespace
@@ -92,12 +101,15 @@ void Tail::structure(const RoomGeometry& g, double fs, bool firstBlock) noexcept
         fdnLengthTarget[j] = std::clamp(n, 3 + margin, fdnMask - 3 - margin);
     }
 
-    // The diffusers' lengths follow the room's size, but an all-pass rings on for 13.5 of its lengths (0.6 per
-    // pass) and its ringing adds to the room's: it is kept under a third of the shortest band's decay, where the
-    // four in series lengthen that decay by about 1 % (an energy model of the chain and an exponential decay).
+    // The diffusers' lengths follow a small room's size and stop growing past the Studio's: their echoes
+    // multiply with every pass, and a large room's longer all-passes left its tail a string of separate echoes
+    // for tens of milliseconds more than short ones do. An all-pass rings on for 13.5 of its
+    // lengths (0.6 per pass) and its ringing adds to the room's: it is kept under a third of the shortest band's
+    // decay, where the four in series lengthen that decay by about 1 % (an energy model of the chain and an
+    // exponential decay).
     const double shortest = std::min({ g.rt60[0], g.rt60[1], g.rt60[2] });
     const double ringingLimit = shortest / (3.0 * kDiffuserRingLengths * diffuserTimes()[3]);
-    const double f = std::min(std::clamp(tau / 0.02, 0.4, 1.5), ringingLimit);
+    const double f = std::min(std::clamp(tau / 0.02, 0.4, kDiffuserLongest), ringingLimit);
     const auto* base = diffuserTimes();
     for (int k = 0; k < 4; ++k)
     {
@@ -145,13 +157,18 @@ void Tail::onset(const RoomGeometry& g, double fs, float earlyTime, float direct
     const float a = g.absorption[1];
     const float roomConstant = g.area * a / (1.0f - a);
     const float q = g.cardioid ? 1.0f / 3.0f : 1.0f;
-    reverbEnergy = std::exp(-13.82f * earlyTime / g.rt60[1]) * (50.2654839f / roomConstant) * q;
+    // The first echo, after the direct sound: where the pre-delay asks for it, or where the shortest line alone
+    // puts it when the direct sound leaves so early that no pre-delay is left.
+    const float direct = directDelay - alignShift;
+    const float onsetSamples = std::max(std::min(kOnsetShare * earlyTime, kLatestOnset) * (float)fs,
+                                        (float)fdnLength[0] - direct);
+    reverbEnergy = std::exp(-13.82f * onsetSamples / (float)fs / g.rt60[1]) * (50.2654839f / roomConstant) * q;
     // A unit of energy entering the lines passes their outputs 1 / (1 - meanSq) times in all, and each
     // output sums 16 lines carrying about equal, uncorrelated energy, then is scaled by 1/4: the output's
     // energy is lateSend^2 / 16 / (1 - meanSq). Hence 16 below, so the tail delivers E itself.
     lateSendTarget = lateGain * std::sqrt(reverbEnergy / (kHadamardScale * kHadamardScale) *
                                           std::max(0.0001f, 1.0f - meanSquareMidGain));
-    preDelayTarget = std::max(0.0f, 0.75f * earlyTime * (float)fs + (directDelay - alignShift) - (float)fdnLength[0]);
+    preDelayTarget = onsetSamples + direct - (float)fdnLength[0];
 
     static const float matrices[3][4] = { { 1, 0, 0, 1 },
                                           { 0.92f, 0.38f, 0.38f, 0.92f },

@@ -49,21 +49,24 @@ struct Reference
             meanSq += midDecay * midDecay / kLines;
         }
         const double baseTimes[4] = { 0.0043, 0.0071, 0.0113, 0.0157 };
-        // An all-pass of 0.6 rings for 13.52 lengths: the longest rings for at most a third of the shortest decay.
+        // Sized to the room up to the Studio's 0.45, and an all-pass of 0.6 rings for 13.52 lengths: the longest
+        // rings for at most a third of the shortest decay.
         const double shortest = std::min({ g.rt60[0], g.rt60[1], g.rt60[2] });
-        const double f = std::min(std::clamp(tau / 0.02, 0.4, 1.5), shortest / (3 * 13.52 * 0.0157));
+        const double f = std::min(std::clamp(tau / 0.02, 0.4, 0.45), shortest / (3 * 13.52 * 0.0157));
         for (int k = 0; k < 4; ++k)
             diffuserLength[k] = std::max((int)(f * baseTimes[k] * fs), 2);
 
+        // The first echo three quarters into the early part, at most 15 ms after the direct sound, and never
+        // before the shortest line can bring it; the diffuse field's energy from then on.
+        const double onset = std::max(std::min(0.75 * earlyTime, 0.015), (length[0] - directDelay) / fs);
         const double a = g.absorption[1];
         const double roomConstant = g.area * a / (1 - a);
-        reverbEnergy = std::exp(-13.82 * earlyTime / g.rt60[1]) * (16 * M_PI / roomConstant) *
-                       (g.cardioid ? 1.0 / 3 : 1.0);
+        reverbEnergy = std::exp(-13.82 * onset / g.rt60[1]) * (16 * M_PI / roomConstant) * (g.cardioid ? 1.0 / 3 : 1.0);
         // Each output sums 16 lines scaled by 1/4 and the lines pass 1 / (1 - meanSq) of what enters them.
         lateSend = std::sqrt(16 * reverbEnergy * std::max(0.0001, 1 - meanSq));
         modDepth = 2.8e-4 * fs;
         modRate = 0.415 / fs;
-        preDelay = std::max(0.0, 0.75 * earlyTime * fs + directDelay - length[0]);
+        preDelay = onset * fs + directDelay - length[0];
         const double spaced[4] = { 1, 0, 0, 1 }, xy[4] = { 0.92, 0.38, 0.38, 0.92 },
                      mono[4] = { 0.7071, 0.7071, 0.7071, 0.7071 };
         const double* m = g.micMode == 0 ? spaced : g.micMode == 1 ? xy : mono;
