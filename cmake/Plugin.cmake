@@ -53,6 +53,8 @@ target_sources(QXRoom PRIVATE
     shared/presets/FlatXml.cpp
     shared/presets/UserPresets.cpp
     shared/presets/PresetBar.cpp
+    shared/presets/EditHistory.cpp
+    shared/presets/EditingLoop.cpp
     shared/presets/ScaledEditor.cpp
     shared/host/HostWindow.cpp
     shared/host/HostKeyboard.cpp

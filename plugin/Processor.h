@@ -5,6 +5,7 @@
 #include "engine/InputHistory.h"
 #include "engine/Tail.h"
 #include "engine/WidthCrush.h"
+#include "shared/presets/EditingLoop.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -16,7 +17,7 @@
 #include <utility>
 #include <vector>
 
-class RoomProcessor : public juce::AudioProcessor
+class RoomProcessor : public juce::AudioProcessor, public qx::HasEditingLoop
 {
 public:
     using Geo = RoomGeometry;
@@ -109,6 +110,9 @@ public:
 
     juce::AudioProcessorValueTreeState tree;
     std::atomic<float> outputMeterDb { -100.0f };
+    // Undo, the edited mark and A/B: kept while editors come and go, never on the audio thread.
+    qx::EditingLoop editing { *this };
+    qx::EditingLoop& editingLoop() override { return editing; }
 
     // Once the input has been silent long enough for the whole room to have died away, the room is not
     // computed until sound arrives again. Tests turn this off to compare against a room that always runs.

@@ -42,6 +42,22 @@ void RoomProcessor::getStateInformation(juce::MemoryBlock& destination)
         child->setAttribute("id", kIds[i]);
         child->setAttribute("value", (double)(std::isfinite(v) ? std::clamp(v, range.start, range.end) : defaults[i]));
     }
+    // The A/B pair's other setting, if there is one: a PARAM per parameter under the other's letter.
+    const auto pair = editing.stored();
+    if (!pair.other.empty())
+    {
+        auto* active = xml.createNewChildElement("PARAM");
+        active->setAttribute("id", kActiveSettingId);
+        active->setAttribute("value", pair.bActive ? 1 : 0);
+        for (const size_t i : savedOrder())
+            for (const auto& [id, value] : pair.other)
+                if (id == kIds[i])
+                {
+                    auto* child = xml.createNewChildElement("PARAM");
+                    child->setAttribute("id", otherSettingId(pair.bActive, kIds[i]));
+                    child->setAttribute("value", (double)value);
+                }
+    }
     {
         const std::lock_guard<std::mutex> lock(foreignLock);
         for (const auto& [id, value] : foreignParams)
@@ -69,6 +85,12 @@ void RoomProcessor::setStateInformation(const void* data, int sizeInBytes)
         if (!juce::exactlyEqual(p->getValue(), target))
             p->setValueNotifyingHost(target);
     }
+    qx::EditingLoop::Stored pair;
+    pair.bActive = state->bActive;
+    for (const auto& [index, value] : state->other)
+        pair.other.emplace_back(kIds[index], (float)value);
+    editing.restore(pair);
+    editing.hostRestored();
     const std::lock_guard<std::mutex> lock(foreignLock);
     foreignParams = state->foreign;
 }

@@ -52,11 +52,27 @@ std::optional<DecodedState> decodeState(const void* data, size_t size, const std
         return std::nullopt;
 
     DecodedState state;
+    // Both letters' values are gathered until "ab.active" says which one is not playing.
+    std::vector<std::pair<size_t, double>> lettered[2];
     for (const auto& p : params)
     {
         const auto known = std::find(ids.begin(), ids.end(), *p.id);
         const auto value = p.value != nullptr ? qx::strictNumber(qx::trimmed(*p.value)) : std::nullopt;
-        if (known != ids.end())
+        const auto& id = *p.id;
+        const bool pairPart = id == kActiveSettingId ||
+                              (id.size() > 2 && (id[0] == 'a' || id[0] == 'b') && id[1] == '.' &&
+                               std::find(ids.begin(), ids.end(), id.substr(2)) != ids.end());
+        if (pairPart)
+        {
+            if (!value)
+                continue;
+            if (id == kActiveSettingId)
+                state.bActive = *value > 0.5; // as a two-item switch reads
+            else
+                lettered[id[0] == 'b'].emplace_back(
+                    (size_t)(std::find(ids.begin(), ids.end(), id.substr(2)) - ids.begin()), *value);
+        }
+        else if (known != ids.end())
         {
             if (p.value == nullptr)
                 state.values.emplace_back((size_t)(known - ids.begin()), std::nullopt);
@@ -67,5 +83,8 @@ std::optional<DecodedState> decodeState(const void* data, size_t size, const std
                  p.value->size() <= kMaxForeignValueBytes)
             state.foreign.emplace_back(*p.id, qx::trimmed(*p.value));
     }
+    state.other = std::move(lettered[state.bActive ? 0 : 1]);
     return state;
 }
+
+std::string otherSettingId(bool bActive, const std::string& id) { return (bActive ? "a." : "b.") + id; }

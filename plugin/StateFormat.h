@@ -16,7 +16,16 @@ struct DecodedState
     std::vector<std::pair<size_t, std::optional<double>>> values;
     // PARAMs of a parameter this version lacks (a newer one's): ID and value text, saved again as they came.
     std::vector<std::pair<std::string, std::string>> foreign;
+    // The A/B pair: which setting plays (the parameters above), and the other one's values by index, written
+    // as PARAMs "a.<id>" or "b.<id>" after its letter beside "ab.active" (0 A, 1 B). Older versions keep them as
+    // a newer version's PARAMs. Empty when the session has no other setting.
+    bool bActive = false;
+    std::vector<std::pair<size_t, double>> other;
 };
+
+// The IDs the pair's PARAMs have.
+constexpr const char* kActiveSettingId = "ab.active";
+std::string otherSettingId(bool bActive, const std::string& id);
 
 // What a valid blob holds, or nothing for anything else (short, another magic, no text, not the flat form, a
 // parameter given twice): the parameters then keep their values.

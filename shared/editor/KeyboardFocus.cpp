@@ -78,7 +78,10 @@ void TabFromTheWindow::follow()
 bool TabFromTheWindow::keyPressed(const juce::KeyPress& key, juce::Component* originator)
 {
     const auto mods = key.getModifiers();
-    if (key.getKeyCode() != juce::KeyPress::tabKey || mods.isCtrlDown() || mods.isAltDown() || mods.isCommandDown() ||
+    // Keys for home itself (its shortcuts) come to it too while the window has them.
+    if (key.getKeyCode() != juce::KeyPress::tabKey)
+        return originator != nullptr && originator == window.get() && home.isShowing() && home.keyPressed(key);
+    if (mods.isCtrlDown() || mods.isAltDown() || mods.isCommandDown() ||
         originator != juce::Component::getCurrentlyFocusedComponent() || !home.isShowing())
         return false;
     home.moveKeyboardFocusToSibling(!mods.isShiftDown());

@@ -36,7 +36,8 @@ private:
     juce::Component& home;
 };
 // Tab pressed while the window around home holds the keys itself (a window of the library's own, as the
-// Standalone's, takes them when it opens) goes into home's order, at the first stop or, with Shift, the last.
+// Standalone's, takes them when it opens) goes into home's order, at the first stop or, with Shift, the last; any
+// other key goes to home's own keyPressed (its shortcuts).
 class TabFromTheWindow : public juce::KeyListener
 {
 public:

@@ -5,6 +5,8 @@
 #include "shared/presets/Presets.h"
 
 #include <algorithm>
+#include <optional>
+#include <tuple>
 
 namespace qx
 {
@@ -14,7 +16,16 @@ void colourBarButton(juce::TextButton& button, juce::uint8 textAlpha)
     button.setColour(juce::TextButton::textColourOffId, withAlpha(kCream, textAlpha));
 }
 
-PresetBar::PresetBar(juce::AudioProcessor& owner) : processor(owner)
+namespace
+{
+#if JUCE_MAC
+constexpr const char* kCommandKey = "Cmd";
+#else
+constexpr const char* kCommandKey = "Ctrl";
+#endif
+} // namespace
+
+PresetBar::PresetBar(juce::AudioProcessor& owner) : loop(editingLoopOf(owner)), processor(owner)
 {
     // Only the buttons take clicks; the rest of the bar belongs to the shell beneath.
     setInterceptsMouseClicks(false, true);
@@ -34,7 +45,90 @@ PresetBar::PresetBar(juce::AudioProcessor& owner) : processor(owner)
     presetButton.onClick = [this] { showPresetMenu(); };
     prevButton.onClick = [this] { stepPreset(-1); };
     nextButton.onClick = [this] { stepPreset(+1); };
+
+    undoButton.setButtonText("Undo");
+    redoButton.setButtonText("Redo");
+    undoButton.setTitle("Undo");
+    redoButton.setTitle("Redo");
+    undoButton.onClick = [this] { undo(); };
+    redoButton.onClick = [this] { redo(); };
+    abButton.onClick = [this] { switchSetting(); };
+    copyButton.onClick = [this] { copyToOther(); };
+    for (auto* b : { &undoButton, &redoButton, &abButton, &copyButton })
+    {
+        colourBarButton(*b, 0xd9);
+        addChildComponent(*b);
+        b->setVisible(loop != nullptr);
+    }
     updatePresetText();
+    updateEditButtons();
+    if (loop != nullptr)
+        startTimer(100);
+}
+
+void PresetBar::timerCallback()
+{
+    loop->settle();
+    updatePresetText();
+    updateEditButtons();
+}
+
+void PresetBar::updateEditButtons()
+{
+    if (loop == nullptr)
+        return;
+    const auto& history = loop->history;
+    undoButton.setTooltip(juce::String("Undo the last change (") + kCommandKey + "+Z)");
+    redoButton.setTooltip(juce::String("Redo the change undone (") + kCommandKey + "+Shift+Z)");
+    // Kept as stops of the keyboard when there is nothing to do, only dimmed.
+    colourBarButton(undoButton, history.canUndo() ? 0xd9 : 0x59);
+    colourBarButton(redoButton, history.canRedo() ? 0xd9 : 0x59);
+    const bool b = loop->bIsActive();
+    const juce::String playing = b ? "B" : "A", kept = b ? "A" : "B";
+    if (abButton.getButtonText() != playing)
+    {
+        abButton.setButtonText(playing);
+        abButton.setTooltip("Setting " + playing + " plays: switch to setting " + kept);
+        abButton.setTitle("Switch to setting " + kept);
+        copyButton.setButtonText(playing + ">" + kept);
+        copyButton.setTooltip("Copy setting " + playing + " to " + kept);
+        copyButton.setTitle(copyButton.getTooltip());
+    }
+}
+
+void PresetBar::undo()
+{
+    if (loop == nullptr)
+        return;
+    loop->history.undo();
+    updatePresetText();
+    updateEditButtons();
+}
+
+void PresetBar::redo()
+{
+    if (loop == nullptr)
+        return;
+    loop->history.redo();
+    updatePresetText();
+    updateEditButtons();
+}
+
+void PresetBar::switchSetting()
+{
+    if (loop == nullptr)
+        return;
+    loop->switchSetting();
+    updatePresetText();
+    updateEditButtons();
+}
+
+void PresetBar::copyToOther()
+{
+    if (loop == nullptr)
+        return;
+    loop->copyToOther();
+    updateEditButtons();
 }
 
 void PresetBar::resized()
@@ -44,28 +138,46 @@ void PresetBar::resized()
     prevButton.setBounds(6, 4, 20, 18);
     presetButton.setBounds(28, 4, a, 18);
     nextButton.setBounds(28 + a + 2, 4, 20, 18);
+    // In the free space after ">", clear of the window-size button at the bar's right end. Gaps wide enough for a
+    // focus ring between neighbours.
+    int x = nextButton.getRight() + 10;
+    for (auto [button, width, gap] : { std::tuple { &undoButton, 40, 6 }, std::tuple { &redoButton, 40, 12 },
+                                       std::tuple { &abButton, 20, 6 }, std::tuple { &copyButton, 40, 0 } })
+    {
+        button->setBounds(x, 4, width, 18);
+        button->setVisible(loop != nullptr && x + width <= w - 56);
+        x += width + gap;
+    }
 }
 
 int PresetBar::currentIndex() const { return presetIndexMap().indexOf(&processor); }
 
 juce::File PresetBar::folder() const { return userPresetFolder(processor.getName()); }
 
-void PresetBar::updatePresetText()
+juce::String PresetBar::presetName() const
 {
     const int cur = currentIndex();
     const auto& bank = presetsFor(processor.getName());
-    juce::String text = juce::String::fromUTF8("Presets \xe2\x96\xbe");
     const auto user = presetIndexMap().userPresetOf(&processor);
     if (user.isNotEmpty())
-    {
         // A preset renamed or deleted since keeps its values, not its name.
-        if (presetFile(folder(), user).existsAsFile())
-            text = user;
-    }
-    else if (cur == 0)
-        text = "Default";
-    else if (cur >= 1 && cur <= (int)bank.size())
-        text = juce::String::fromUTF8(bank[(size_t)cur - 1].name);
+        return presetFile(folder(), user).existsAsFile() ? user : juce::String();
+    if (cur == 0)
+        return "Default";
+    if (cur >= 1 && cur <= (int)bank.size())
+        return juce::String::fromUTF8(bank[(size_t)cur - 1].name);
+    return {};
+}
+
+void PresetBar::updatePresetText()
+{
+    auto text = presetName();
+    if (loop != nullptr && loop->isNotAPreset())
+        text = kNotAPreset;
+    else if (text.isEmpty())
+        text = juce::String::fromUTF8("Presets \xe2\x96\xbe");
+    else if (loop != nullptr && loop->edited())
+        text += kEditedMark;
     if (presetButton.getButtonText() != text)
         presetButton.setButtonText(text);
 }
@@ -164,9 +276,18 @@ void PresetBar::menuItemChosen(int itemID)
 
 void PresetBar::choosePreset(int index)
 {
-    presetIndexMap().set(&processor, index);
-    applyPreset(processor, index, true);
+    {
+        // Every parameter the preset sets is one step, with the preset it came from.
+        std::optional<EditHistory::Step> step;
+        if (loop != nullptr)
+            step.emplace(loop->history);
+        presetIndexMap().set(&processor, index);
+        applyPreset(processor, index, true);
+        if (loop != nullptr)
+            loop->presetChosen();
+    }
     updatePresetText();
+    updateEditButtons();
     // Set once more a moment later (a second reset only for "Default"), unless another choice came since: a
     // host may take a burst of changes made off its audio thread in its own time and hand an older value back
     // after the new one (one still on its way when the preset came), which would otherwise stay. Only the
@@ -174,7 +295,12 @@ void PresetBar::choosePreset(int index)
     juce::Timer::callAfterDelay(350, [safe = juce::Component::SafePointer<PresetBar>(this), index] {
         if (safe == nullptr)
             return;
-        if (presetIndexMap().indexOf(&safe->processor) == index)
+        if (presetIndexMap().indexOf(&safe->processor) != index)
+            return;
+        // The same preset once more is no step of the user's.
+        if (safe->loop != nullptr)
+            safe->loop->history.quietly([&] { applyPreset(safe->processor, index, index == 0); });
+        else
             applyPreset(safe->processor, index, index == 0);
     });
 }
@@ -183,9 +309,17 @@ void PresetBar::chooseUserPreset(const UserPreset& preset)
 {
     if (preset.problem.isNotEmpty())
         return;
-    presetIndexMap().setUserPreset(&processor, preset.name);
-    applyUserPreset(processor, preset);
+    {
+        std::optional<EditHistory::Step> step;
+        if (loop != nullptr)
+            step.emplace(loop->history);
+        presetIndexMap().setUserPreset(&processor, preset.name);
+        applyUserPreset(processor, preset);
+        if (loop != nullptr)
+            loop->presetChosen();
+    }
     updatePresetText();
+    updateEditButtons();
 }
 
 void PresetBar::stepPreset(int direction)
@@ -307,8 +441,7 @@ void confirm(juce::Component& owner, const juce::String& title, const juce::Stri
 
 void PresetBar::askToSave(const juce::String& typed)
 {
-    const auto current = presetButton.getButtonText();
-    const auto prefill = typed.isNotEmpty() ? typed : current.startsWith("Presets") ? juce::String() : current;
+    const auto prefill = typed.isNotEmpty() ? typed : presetName();
     askForName(*this, "Save Preset", "Name of the new preset:", prefill,
                [safe = juce::Component::SafePointer<PresetBar>(this)](juce::String name) {
                    if (safe == nullptr)
@@ -325,13 +458,8 @@ void PresetBar::askToSave(const juce::String& typed)
                    auto save = [safe, name] {
                        if (safe == nullptr)
                            return;
-                       if (const auto saved = saveUserPreset(safe->folder(), name, safe->processor); saved.failed())
+                       if (const auto saved = safe->saveAs(name); saved.failed())
                            tell(*safe, "Save Preset", saved.getErrorMessage());
-                       else
-                       {
-                           presetIndexMap().setUserPreset(&safe->processor, name);
-                           safe->updatePresetText();
-                       }
                    };
                    if (presetFile(safe->folder(), name).existsAsFile())
                        confirm(*safe, "Save Preset", "A preset named \"" + name + "\" exists. Replace it?", "Replace",
@@ -339,6 +467,19 @@ void PresetBar::askToSave(const juce::String& typed)
                    else
                        save();
                });
+}
+
+juce::Result PresetBar::saveAs(const juce::String& name)
+{
+    const auto saved = saveUserPreset(folder(), name, processor);
+    if (saved.wasOk())
+    {
+        presetIndexMap().setUserPreset(&processor, name);
+        if (loop != nullptr)
+            loop->presetChosen();
+        updatePresetText();
+    }
+    return saved;
 }
 
 void PresetBar::askToRename()

@@ -1,7 +1,8 @@
 #pragma once
 // The preset part of the editor's bar: "<", the preset button and ">" over the factory and user presets of
-// one processor, the preset menu, and the save, rename and delete dialogs.
+// one processor, the preset menu, and the save, rename and delete dialogs; undo and redo, and the A/B pair.
 #include "shared/editor/ButtonsAndSelectors.h"
+#include "shared/presets/EditingLoop.h"
 #include "shared/presets/UserPresets.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -13,7 +14,7 @@ namespace qx
 // The bar's buttons: panel background, cream text at the given alpha.
 void colourBarButton(juce::TextButton& button, juce::uint8 textAlpha);
 
-class PresetBar : public juce::Component
+class PresetBar : public juce::Component, private juce::Timer
 {
 public:
     explicit PresetBar(juce::AudioProcessor& owner);
@@ -37,15 +38,34 @@ public:
     std::vector<UserPreset> userPresets;
     // The save, rename and delete dialogs, in the editor's look; each acts only once the user confirms.
     void askToSave(const juce::String& typed = {});
+    // Saves the current values as the named user preset, which is then the one chosen.
+    juce::Result saveAs(const juce::String& name);
     void askToRename();
     void askToDelete();
+
+    // The preset's name, marked when a value differs from it; what says that a host's setting is no preset.
+    static constexpr const char* kEditedMark = " *";
+    static constexpr const char* kNotAPreset = "Not a preset";
+
+    void undo();
+    void redo();
+    void switchSetting();
+    void copyToOther();
+    // The buttons' texts and tooltips as the history and the pair now are.
+    void updateEditButtons();
 
     void resized() override;
 
     PushButton presetButton, prevButton, nextButton;
+    PushButton undoButton, redoButton, abButton, copyButton;
+    EditingLoop* const loop;
 
 private:
     juce::AudioProcessor& processor;
+    // Follows what the host changes meanwhile: the mark, a restored setting's preset.
+    void timerCallback() override;
+    // The chosen preset's name without the mark; empty when none is chosen.
+    juce::String presetName() const;
     int currentIndex() const;
     juce::File folder() const;
 

@@ -124,30 +124,50 @@ void applyPreset(juce::AudioProcessor& processor, const Preset* preset, bool res
         return;
 
     for (const auto& v : preset->values)
+        if (auto* param = findParameter(processor, v.param))
+            if (const auto target = presetTarget(*param, v))
+                gesture(*param, *target);
+}
+
+std::optional<float> presetTarget(const juce::RangedAudioParameter& param, const PresetValue& v)
+{
+    if (v.text != nullptr)
     {
-        auto* param = findParameter(processor, v.param);
-        if (param == nullptr)
-            continue;
-        float target;
-        if (v.text != nullptr)
+        if (auto* choice = dynamic_cast<const juce::AudioParameterChoice*>(&param))
         {
-            if (auto* choice = dynamic_cast<juce::AudioParameterChoice*>(param))
-            {
-                const int item = choice->choices.indexOf(juce::String::fromUTF8(v.text));
-                if (item < 0)
-                    continue;
-                target = choice->convertTo0to1((float)item);
-            }
-            else
-                target = param->getValueForText(juce::String::fromUTF8(v.text));
+            const int item = choice->choices.indexOf(juce::String::fromUTF8(v.text));
+            if (item < 0)
+                return std::nullopt;
+            return choice->convertTo0to1((float)item);
         }
-        else
-        {
-            const auto& range = param->getNormalisableRange();
-            const float clamped = v.number < range.start ? range.start : std::min(v.number, range.end);
-            target = param->convertTo0to1(clamped);
-        }
-        gesture(*param, target);
+        return param.getValueForText(juce::String::fromUTF8(v.text));
     }
+    const auto& range = param.getNormalisableRange();
+    const float clamped = v.number < range.start ? range.start : std::min(v.number, range.end);
+    return param.convertTo0to1(clamped);
+}
+
+std::vector<float> presetValues(juce::AudioProcessor& processor, int index)
+{
+    const auto& bank = presetsFor(processor.getName());
+    std::vector<float> values;
+    std::vector<juce::RangedAudioParameter*> params;
+    for (auto* p : processor.getParameters())
+        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*>(p))
+        {
+            params.push_back(ranged);
+            values.push_back(ranged->getDefaultValue());
+        }
+    if (index < 1 || index > (int)bank.size())
+        return values;
+    for (const auto& v : bank[(size_t)index - 1].values)
+        for (size_t i = 0; i < params.size(); ++i)
+            if (params[i]->getParameterID() == v.param)
+            {
+                if (const auto target = presetTarget(*params[i], v))
+                    values[i] = *target;
+                break;
+            }
+    return values;
 }
 } // namespace qx

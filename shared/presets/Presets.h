@@ -5,6 +5,7 @@
 
 #include <map>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 namespace qx
@@ -56,4 +57,9 @@ bool presetKeeps(const juce::String& pluginName, const juce::String& paramID);
 void applyPreset(juce::AudioProcessor& processor, int index, bool resetOthers);
 // The same for a given entry; null means "Default".
 void applyPreset(juce::AudioProcessor& processor, const Preset* preset, bool resetOthers);
+// The normalised value a preset's entry gives the parameter; none for a choice text it does not have.
+std::optional<float> presetTarget(const juce::RangedAudioParameter& param, const PresetValue& value);
+// What the parameters hold after the preset of that index is applied from a fresh start (defaults), normalised, in
+// the processor's order: the values a preset's own parameters have, whatever it keeps.
+std::vector<float> presetValues(juce::AudioProcessor& processor, int index);
 } // namespace qx

@@ -69,9 +69,24 @@ ScaledEditor::~ScaledEditor()
 
 std::unique_ptr<juce::ComponentTraverser> ScaledEditor::createKeyboardFocusTraverser()
 {
-    return std::make_unique<ReadingOrder>(
-        std::vector<juce::Component*> { &presets.prevButton, &presets.presetButton, &presets.nextButton, &scaleButton },
-        *content);
+    return std::make_unique<ReadingOrder>(std::vector<juce::Component*> { &presets.prevButton, &presets.presetButton,
+                                                                          &presets.nextButton, &presets.undoButton,
+                                                                          &presets.redoButton, &presets.abButton,
+                                                                          &presets.copyButton, &scaleButton },
+                                          *content);
+}
+
+bool ScaledEditor::keyPressed(const juce::KeyPress& key)
+{
+    // Cmd on macOS, Ctrl elsewhere; Z and Shift+Z whatever the keyboard's case.
+    const auto mods = key.getModifiers();
+    if (!mods.isCommandDown() || mods.isAltDown() ||
+        juce::CharacterFunctions::toUpperCase((juce::juce_wchar)key.getKeyCode()) != 'Z')
+        return false;
+    if (presets.loop == nullptr)
+        return false;
+    mods.isShiftDown() ? presets.redo() : presets.undo();
+    return true;
 }
 
 void ScaledEditor::focusGainedWithDirection(FocusChangeType cause, FocusChangeDirection direction)

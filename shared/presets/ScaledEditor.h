@@ -44,6 +44,9 @@ public:
     // Tab goes round the bar, then the content's controls; the shell itself is where the keys rest after a click.
     std::unique_ptr<juce::ComponentTraverser> createKeyboardFocusTraverser() override;
     void focusGainedWithDirection(FocusChangeType, FocusChangeDirection) override;
+    // Undo and redo, wherever in the editor the keys are and no control takes them first (a field being typed
+    // into keeps its own).
+    bool keyPressed(const juce::KeyPress&) override;
 
     // The bar keeps the library's drawing, with the family's focus ring.
     LibraryLookWithRing barLook;

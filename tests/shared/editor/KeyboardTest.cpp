@@ -17,6 +17,10 @@ const auto kShift = juce::ModifierKeys(juce::ModifierKeys::shiftModifier);
 const std::vector<juce::String> kReadingOrder { "Previous preset",
                                                 "Presets",
                                                 "Next preset",
+                                                "Undo",
+                                                "Redo",
+                                                "Switch to setting B",
+                                                "Copy setting A to B",
                                                 "Window size",
                                                 "Room",
                                                 "Surface",
@@ -211,7 +215,8 @@ TEST(Keyboard, FocusRingAfterTabNoneAfterAClick)
         for (auto* c : e.shell().createKeyboardFocusTraverser()->getAllComponents(&e.shell()))
             stops[c->getTitle()] = c;
 
-        for (const char* title : { "Size", "Room", "Timing", "Low Cut (bypass)", "Next preset", "Bypass" })
+        for (const char* title :
+             { "Size", "Room", "Timing", "Low Cut (bypass)", "Next preset", "Undo", "Copy setting A to B", "Bypass" })
         {
             SCOPED_TRACE(title);
             auto& c = *stops.at(title);

@@ -250,7 +250,8 @@ TEST_F(EditorShell, DelayedSecondApplication)
         EXPECT_EQ(proc.tree.getRawParameterValue("crush")->load(), 0.0f);
     }
     {
-        // A shell closed before its delayed call leaves the parameters alone; the bar shows the preset again.
+        // A shell closed before its delayed call leaves the parameters alone; the bar shows the preset again, as
+        // changed since.
         RoomProcessor proc;
         auto shell = std::make_unique<qx::ScaledEditor>(proc, new Plain(proc, 600, 400));
         shell->presets.choosePreset(indexOf("Vocal Booth"));
@@ -259,7 +260,7 @@ TEST_F(EditorShell, DelayedSecondApplication)
         pumpMessages(600);
         EXPECT_EQ(proc.tree.getRawParameterValue("room")->load(), 3.0f);
         qx::ScaledEditor reopened(proc, new Plain(proc, 600, 400));
-        EXPECT_EQ(presetText(reopened), "Vocal Booth");
+        EXPECT_EQ(presetText(reopened), "Vocal Booth *");
     }
 }
 
