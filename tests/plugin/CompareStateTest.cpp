@@ -17,7 +17,10 @@ juce::MemoryBlock save(RoomProcessor& p)
     return blob;
 }
 
-void load(RoomProcessor& p, const juce::MemoryBlock& blob) { p.setStateInformation(blob.getData(), (int)blob.getSize()); }
+void load(RoomProcessor& p, const juce::MemoryBlock& blob)
+{
+    p.setStateInformation(blob.getData(), (int)blob.getSize());
+}
 
 std::string textOf(const juce::MemoryBlock& blob)
 {

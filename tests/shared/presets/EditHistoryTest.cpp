@@ -1,8 +1,8 @@
 // Undo and redo as a user meets them in the whole editor: each gesture one step, back and forth exactly, the
 // host's own changes no step, a long history, kept while the editor is closed.
 #include "shared/presets/EditHistory.h"
-#include "shared/editor/OpenEditor.h"
 #include "room/RoomView.h"
+#include "shared/editor/OpenEditor.h"
 
 #include <gtest/gtest.h>
 
@@ -53,22 +53,28 @@ TEST(Undo, EachGestureIsOneStepUndoneAndRedoneExactly)
         std::vector<const char*> moves;           // parameters it must change
     };
     const Case cases[] = {
-        { "a knob turned by the mouse", nullptr,
+        { "a knob turned by the mouse",
+          nullptr,
           [](OpenEditor& e) {
               auto& mix = *e.control("mix").knob;
               const auto from = mix.getLocalBounds().getCentre().toFloat();
               e.window->drag(mix, from, { from + juce::Point<float>(0, 20), from + juce::Point<float>(0, 40) });
           },
           { "mix" } },
-        { "a knob turned by three arrow presses", nullptr,
+        { "a knob turned by three arrow presses",
+          nullptr,
           [](OpenEditor& e) {
               auto& size = *e.control("size").knob;
               size.grabKeyboardFocus();
               for (int i = 0; i < 3; ++i)
+              {
                   e.window->press(Key::upKey);
+                  pumpMessages(20); // as key repeats come, each handled before the next
+              }
           },
           { "size" } },
-        { "the source dragged in the picture", nullptr,
+        { "the source dragged in the picture",
+          nullptr,
           [](OpenEditor& e) {
               auto& view = e.room().view;
               const auto g = e.proc.geo();
@@ -77,7 +83,8 @@ TEST(Undo, EachGestureIsOneStepUndoneAndRedoneExactly)
               e.window->drag(view, from, { from + juce::Point<float>(30, 12), from + juce::Point<float>(60, 25) });
           },
           { "sx", "sy" } },
-        { "a value typed into a knob's field", nullptr,
+        { "a value typed into a knob's field",
+          nullptr,
           [](OpenEditor& e) {
               auto& size = *e.control("size").knob;
               size.grabKeyboardFocus();
@@ -87,11 +94,15 @@ TEST(Undo, EachGestureIsOneStepUndoneAndRedoneExactly)
               e.window->press(Key::returnKey);
           },
           { "size" } },
-        { "a room chosen in its selector", nullptr,
+        { "a room chosen in its selector",
+          nullptr,
           [](OpenEditor& e) { e.control("room").combo->setSelectedItemIndex(3, juce::sendNotificationSync); },
           { "room" } },
-        { "a preset from the bar's >", [](OpenEditor& e) { setPlain(e.proc, "width", 40); },
-          [](OpenEditor& e) { e.window->click(e.shell().presets.nextButton, { 10, 9 }); },
+        { "a preset from the bar's >",
+          [](OpenEditor& e) { setPlain(e.proc, "width", 40); },
+          [](OpenEditor& e) {
+              e.window->click(e.shell().presets.nextButton, { 10, 9 });
+          },
           { "mix", "crush", "lowcut", "highcut", "width" } },
         { "the A/B switch back to A",
           [](OpenEditor& e) {
@@ -100,7 +111,10 @@ TEST(Undo, EachGestureIsOneStepUndoneAndRedoneExactly)
               gesture(e.proc, "room", 4);
               historyOf(e.proc).finishPendingStep();
           },
-          [](OpenEditor& e) { e.window->click(e.shell().presets.abButton, { 10, 9 }); }, { "crush", "room" } },
+          [](OpenEditor& e) {
+              e.window->click(e.shell().presets.abButton, { 10, 9 });
+          },
+          { "crush", "room" } },
     };
     for (const auto& k : cases)
     {

@@ -64,23 +64,30 @@ TEST(EditedMark, FollowsTheValuesThroughChangesUndoSavesAndRestores)
     };
     const Step steps[] = {
         { "nothing chosen yet", [] {}, "Presets \xe2\x96\xbe" },
-        { "a host's session before any preset", [&] { restore(sessionAt(0, { { "size", 90 } })); },
+        { "a host's session before any preset",
+          [&] {
+              restore(sessionAt(0, { { "size", 90 } }));
+          },
           "Presets \xe2\x96\xbe" },
         { "Tight Drum Room chosen", [&] { bar.choosePreset(bankIndex("Tight Drum Room")); }, "Tight Drum Room" },
         { "Size raised", [&] { userGesture(proc, "size", 120); }, "Tight Drum Room *" },
         { "undone", [&] { bar.undo(); }, "Tight Drum Room" },
         { "redone", [&] { bar.redo(); }, "Tight Drum Room *" },
         { "Size set back by hand", [&] { userGesture(proc, "size", 100); }, "Tight Drum Room" },
-        { "Mix, Output and Bypass, which presets keep", [&] {
-             userGesture(proc, "mix", 40);
-             userGesture(proc, "out", -6);
-             userGesture(proc, "bypass", 1);
-         },
+        { "Mix, Output and Bypass, which presets keep",
+          [&] {
+              userGesture(proc, "mix", 40);
+              userGesture(proc, "out", -6);
+              userGesture(proc, "bypass", 1);
+          },
           "Tight Drum Room" },
         { "automation of the room", [&] { setPlain(proc, "room", 3); }, "Tight Drum Room *" },
         { "saved as a user preset", [&] { EXPECT_TRUE(bar.saveAs("Mine").wasOk()); }, "Mine" },
         { "Crush changed", [&] { userGesture(proc, "crush", 30); }, "Mine *" },
-        { "a host restores a setting that is no preset", [&] { restore(sessionAt(2, { { "width", 40 } })); },
+        { "a host restores a setting that is no preset",
+          [&] {
+              restore(sessionAt(2, { { "width", 40 } }));
+          },
           "Not a preset" },
         { "a host restores Big Rock Room's values", [&] { restore(sessionAt(bankIndex("Big Rock Room"), {})); },
           "Big Rock Room" },
