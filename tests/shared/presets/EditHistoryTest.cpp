@@ -246,3 +246,46 @@ TEST(Undo, TheHistoryOutlivesTheEditor)
     e.window->click(e.shell().presets.redoButton, { 10, 9 });
     EXPECT_EQ(plainValue(e.proc, "mix"), turned);
 }
+
+TEST(Undo, TheKeysWorkWhereverTheEditorHasThem)
+{
+    struct Case
+    {
+        const char* where;
+        std::function<void(OpenEditor&)> focus;
+        bool undoes;
+    };
+    const Case cases[] = {
+        { "the editor itself", [](OpenEditor& e) { e.shell().grabKeyboardFocus(); }, true },
+        { "a knob", [](OpenEditor& e) { e.control("width").knob->grabKeyboardFocus(); }, true },
+        { "a selector", [](OpenEditor& e) { e.control("room").combo->grabKeyboardFocus(); }, true },
+        { "a bar button", [](OpenEditor& e) { e.shell().presets.abButton.grabKeyboardFocus(); }, true },
+        { "the window around it, holding the keys (the Standalone's)",
+          [](OpenEditor& e) {
+              e.window->setWantsKeyboardFocus(true);
+              e.window->grabKeyboardFocus();
+          },
+          true },
+        { "a knob's field being typed into, which keeps its own undo",
+          [](OpenEditor& e) {
+              e.control("width").knob->grabKeyboardFocus();
+              e.window->press(Key::returnKey);
+          },
+          false },
+    };
+    for (const auto& k : cases)
+    {
+        SCOPED_TRACE(k.where);
+        OpenEditor e;
+        gesture(e.proc, "mix", 30);
+        pumpMessages(5);
+        k.focus(e);
+        undoKey(e);
+        EXPECT_EQ(plainValue(e.proc, "mix"), k.undoes ? 100.0f : 30.0f);
+        if (k.undoes)
+        {
+            redoKey(e);
+            EXPECT_EQ(plainValue(e.proc, "mix"), 30.0f);
+        }
+    }
+}
