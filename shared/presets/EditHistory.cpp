@@ -126,8 +126,8 @@ void EditHistory::finishPendingStep()
     if (!done.empty() && undone.empty())
     {
         auto& last = done.back();
-        const bool sameSettingOtherwise =
-            sameExtra(step.before.extra, step.after.extra) && sameExtra(last.before.extra, last.after.extra);
+        const bool sameSettingOtherwise = sameExtra(step.before.extra, step.after.extra) &&
+                                          sameExtra(last.before.extra, last.after.extra);
         if (!step.byMouse && !last.byMouse && last.changed == step.changed && sameSettingOtherwise &&
             step.endedAt - last.endedAt <= kRunMs)
         {
