@@ -104,6 +104,11 @@ void EditingLoop::settle()
     if (!chosenValues.empty() && sameSetting(now, chosenValues))
         return;
     const auto& bank = presetsFor(processor.getName());
+    // A bar that named nothing yet goes on naming nothing for the defaults (which some presets equal): a session
+    // saved before any preset was chosen reopens as it was.
+    const bool named = presetIndexMap().holds(&processor) || notAPreset;
+    if (!named && sameSetting(now, qx::presetValues(processor, 0)))
+        return;
     for (int k = 0; k <= (int)bank.size(); ++k)
         if ((k == 0 || bank[(size_t)k - 1].name[0] != '#') && sameSetting(now, qx::presetValues(processor, k)))
         {
@@ -111,8 +116,7 @@ void EditingLoop::settle()
             presetChosen();
             return;
         }
-    // Nothing to name: a bar that named nothing yet goes on naming nothing.
-    if (presetIndexMap().holds(&processor) || notAPreset)
+    if (named)
     {
         presetIndexMap().set(&processor, -1);
         chosenValues.clear();

@@ -69,6 +69,10 @@ TEST(EditedMark, FollowsTheValuesThroughChangesUndoSavesAndRestores)
               restore(sessionAt(0, { { "size", 90 } }));
           },
           "Presets \xe2\x96\xbe" },
+        { "a host's session at the defaults before any preset", [&] { restore(sessionAt(0, {})); },
+          "Presets \xe2\x96\xbe" },
+        { "a host's session at a factory preset's values, as a project reopens",
+          [&] { restore(sessionAt(bankIndex("Amp Big Room"), {})); }, "Amp Big Room" },
         { "Tight Drum Room chosen", [&] { bar.choosePreset(bankIndex("Tight Drum Room")); }, "Tight Drum Room" },
         { "Size raised", [&] { userGesture(proc, "size", 120); }, "Tight Drum Room *" },
         { "undone", [&] { bar.undo(); }, "Tight Drum Room" },
