@@ -60,6 +60,9 @@ PresetBar::PresetBar(juce::AudioProcessor& owner) : loop(editingLoopOf(owner)), 
         addChildComponent(*b);
         b->setVisible(loop != nullptr);
     }
+    // A host may have restored a setting while no editor was open: named at once, never stale for a moment.
+    if (loop != nullptr)
+        loop->settle();
     updatePresetText();
     updateEditButtons();
     if (loop != nullptr)

@@ -159,3 +159,20 @@ TEST(CompareState, AAndBRenderDifferentlyAndTheSameAfterAReopen)
     reopened->editing.switchSetting();
     EXPECT_LT(difference(b, tail(reopened)), -100.0);
 }
+
+// A session this version wrote ("Huge Warehouse" as A; B its copy moved to the wood room, crush 30, width 60, and
+// playing): read as meant and written back byte for byte, so later readers are held to it.
+TEST(CompareState, ASavedSessionWithThePairReadsAsMeant)
+{
+    juce::MemoryBlock session;
+    ASSERT_TRUE(juce::File(QX_SAVED_FILES_DIR).getChildFile("state-pair").loadFileAsData(session));
+    RoomProcessor proc;
+    load(proc, session);
+    EXPECT_TRUE(proc.editing.bIsActive());
+    for (const auto& [id, value] : { std::pair { "room", 2.0f }, { "crush", 30.0f }, { "width", 60.0f } })
+        EXPECT_FLOAT_EQ(plainValue(proc, id), value) << id;
+    EXPECT_EQ(save(proc), session);
+    proc.editing.switchSetting();
+    for (const auto& [id, value] : { std::pair { "room", 4.0f }, { "crush", 0.0f }, { "width", 100.0f } })
+        EXPECT_FLOAT_EQ(plainValue(proc, id), value) << id;
+}

@@ -125,3 +125,19 @@ TEST(EditedMark, TheMenuTicksNoPresetForARestoredSettingThatIsNone)
     EXPECT_EQ(shell.presets.presetButton.getButtonText(), "Not a preset");
     qx::ScaledEditor::assumedScreenHeight = -1;
 }
+
+TEST(EditedMark, AnEditorOpenedAfterAHostsRestoreNamesNoStalePresetEvenForAMoment)
+{
+    ThrowAwayHome home;
+    qx::ScaledEditor::assumedScreenHeight = 0;
+    RoomProcessor proc;
+    {
+        qx::ScaledEditor shell(proc, new Plain(proc));
+        shell.presets.choosePreset(bankIndex("Stone Ambience"));
+    }
+    const auto blob = sessionAt(bankIndex("Stone Ambience"), { { "late", 3 } });
+    proc.setStateInformation(blob.getData(), (int)blob.getSize());
+    qx::ScaledEditor reopened(proc, new Plain(proc));
+    EXPECT_EQ(reopened.presets.presetButton.getButtonText(), "Not a preset");
+    qx::ScaledEditor::assumedScreenHeight = -1;
+}
