@@ -29,6 +29,10 @@ void checkState(const uint8_t* data, size_t size)
         require(index < ids.size() && seen.insert(index).second);
         require(!value || std::isfinite(*value));
     }
+    // The other setting of the A/B pair: each parameter once, finite.
+    std::set<size_t> other;
+    for (const auto& [index, value] : state->other)
+        require(index < ids.size() && other.insert(index).second && std::isfinite(value));
     require(state->foreign.size() <= kMaxForeignParams);
     for (const auto& [id, value] : state->foreign)
         require(id.size() <= kMaxForeignIdBytes && value.size() <= kMaxForeignValueBytes &&
