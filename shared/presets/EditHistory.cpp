@@ -1,5 +1,6 @@
 #include "shared/presets/EditHistory.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace qx
@@ -16,7 +17,7 @@ bool onMessageThread()
 }
 } // namespace
 
-EditHistory::EditHistory(juce::AudioProcessor& processor)
+EditHistory::EditHistory(juce::AudioProcessor& processor) : gesturing((size_t)processor.getParameters().size(), false)
 {
     for (auto* p : processor.getParameters())
         if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*>(p))
@@ -33,15 +34,29 @@ EditHistory::~EditHistory()
         p->removeListener(this);
 }
 
-void EditHistory::parameterGestureChanged(int, bool starting)
+void EditHistory::parameterGestureChanged(int index, bool starting)
 {
     // Gestures of another thread are a host's, never the editor's.
-    if (replaying || quiet > 0 || !onMessageThread())
+    if (replaying || quiet > 0 || !onMessageThread() || index < 0 || (size_t)index >= gesturing.size())
         return;
+    // Each parameter's gesture counts once: a second begin or an end without one changes nothing.
+    if (gesturing[(size_t)index] == starting)
+        return;
+    gesturing[(size_t)index] = starting;
     if (starting)
         opened();
     else
         closed();
+}
+
+void EditHistory::closeOpenGestures()
+{
+    if (open == 0)
+        return;
+    std::fill(gesturing.begin(), gesturing.end(), false);
+    open = 0;
+    pending = true;
+    finishPendingStep();
 }
 
 void EditHistory::opened()

@@ -48,6 +48,9 @@ public:
     void redo();
     // A step whose gestures have all ended is kept at once rather than at the next message.
     void finishPendingStep();
+    // The editor that began gestures is gone without ending them (closed in the middle of a drag): what they did so
+    // far is a step, and the history goes on.
+    void closeOpenGestures();
 
     std::function<ExtraPtr()> captureExtra;
     std::function<void(const Extra&)> restoreExtra;
@@ -84,6 +87,7 @@ private:
 
     std::vector<juce::RangedAudioParameter*> params;
     int open = 0, quiet = 0;
+    std::vector<bool> gesturing; // by the processor's parameter index
     bool replaying = false, pending = false, byMouse = false;
     Setting before;
     std::deque<Kept> done;

@@ -69,6 +69,13 @@ PresetBar::PresetBar(juce::AudioProcessor& owner) : loop(editingLoopOf(owner)), 
         startTimer(100);
 }
 
+PresetBar::~PresetBar()
+{
+    // The editor's controls may be gone in the middle of a drag, its gestures never ended.
+    if (loop != nullptr)
+        loop->history.closeOpenGestures();
+}
+
 void PresetBar::timerCallback()
 {
     loop->settle();

@@ -18,6 +18,7 @@ class PresetBar : public juce::Component, private juce::Timer
 {
 public:
     explicit PresetBar(juce::AudioProcessor& owner);
+    ~PresetBar() override;
 
     void updatePresetText();
     // Through "Default", the factory presets, then the user presets, and round.

@@ -289,3 +289,44 @@ TEST(Undo, TheKeysWorkWhereverTheEditorHasThem)
         }
     }
 }
+
+TEST(Undo, AnEditorClosedInTheMiddleOfADragLeavesAStepAndAHistoryThatGoesOn)
+{
+    OpenEditor e;
+    auto& mix = *e.control("mix").knob;
+    const auto from = mix.getLocalBounds().getCentre().toFloat();
+    const juce::ModifierKeys held(juce::ModifierKeys::leftButtonModifier);
+    e.window->mouse(mix, from, held);
+    e.window->mouse(mix, from + juce::Point<float>(0, 40), held);
+    const float dragged = plainValue(e.proc, "mix");
+    ASSERT_NE(dragged, 100.0f);
+    e.window.reset();
+    e.editor.reset();
+    juce::ModifierKeys::currentModifiers = {};
+    pumpMessages(5);
+
+    auto& history = historyOf(e.proc);
+    EXPECT_EQ(history.steps(), 1u);
+    gesture(e.proc, "size", 120);
+    history.finishPendingStep();
+    EXPECT_EQ(history.steps(), 2u);
+    history.undo();
+    history.undo();
+    EXPECT_EQ(plainValue(e.proc, "mix"), 100.0f);
+    EXPECT_EQ(plainValue(e.proc, "size"), 100.0f);
+}
+
+TEST(Undo, AGestureBegunTwiceOnOneParameterStillEndsItsStep)
+{
+    RoomProcessor proc;
+    auto& history = historyOf(proc);
+    auto* size = proc.tree.getParameter("size");
+    size->beginChangeGesture();
+    size->beginChangeGesture();
+    size->setValueNotifyingHost(0.9f);
+    size->endChangeGesture();
+    history.finishPendingStep();
+    EXPECT_EQ(history.steps(), 1u);
+    history.undo();
+    EXPECT_EQ(plainValue(proc, "size"), 100.0f);
+}
