@@ -2,6 +2,8 @@
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "plugin/Processor.h"
+
 #include <gtest/gtest.h>
 
 namespace
@@ -406,5 +408,71 @@ TEST_F(RenderCommand, InterruptedRendersLeaveNothingBehind)
         EXPECT_TRUE(out.contains("qx-room-render: interrupted; nothing was written")) << out;
         EXPECT_TRUE(out.contains(juce::String("status ") + (juce::String(signal) == "TERM" ? "143" : "130"))) << out;
         EXPECT_EQ(dir.findChildFiles(juce::File::findFiles, false).size(), 2) << out; // take.wav and long.wav
+    }
+}
+
+// A session as the Standalone's "Save current state" writes it: A the defaults, B the warehouse crushed, B playing;
+// and one saved before A/B was used.
+TEST_F(RenderCommand, ASessionsSettingsAAndBRenderEachTheirOwn)
+{
+    {
+        RoomProcessor proc;
+        juce::MemoryBlock blob;
+        proc.getStateInformation(blob);
+        dir.getChildFile("single.state").replaceWithData(blob.getData(), blob.getSize());
+        proc.editing.switchSetting();
+        for (const auto& [id, plain] : { std::pair { "room", 4.0f }, { "crush", 60.0f } })
+            proc.tree.getParameter(id)->setValueNotifyingHost(proc.tree.getParameterRange(id).convertTo0to1(plain));
+        proc.getStateInformation(blob);
+        dir.getChildFile("pair.state").replaceWithData(blob.getData(), blob.getSize());
+    }
+    for (const auto& [name, args] :
+         { std::pair { "a.wav", juce::StringArray { "--session", "pair.state", "--setting", "a" } },
+           { "b.wav", juce::StringArray { "--session", "pair.state", "--setting", "B" } },
+           { "saved.wav", juce::StringArray { "--session", "pair.state" } },
+           { "single.wav", juce::StringArray { "--session", "single.state", "--setting", "A" } },
+           { "plain.wav", juce::StringArray {} } })
+    {
+        auto all = juce::StringArray { "--ir", name };
+        all.addArray(args);
+        const auto r = run(dir, all);
+        ASSERT_EQ(r.exitCode, 0) << name << ": " << r.output;
+    }
+    const auto a = read(dir.getChildFile("a.wav")).samples, b = read(dir.getChildFile("b.wav")).samples;
+    const auto same = [](const juce::AudioBuffer<float>& x, const juce::AudioBuffer<float>& y) {
+        if (x.getNumSamples() != y.getNumSamples())
+            return false;
+        for (int ch = 0; ch < x.getNumChannels(); ++ch)
+            for (int i = 0; i < x.getNumSamples(); ++i)
+                if (!juce::exactlyEqual(x.getSample(ch, i), y.getSample(ch, i)))
+                    return false;
+        return true;
+    };
+    EXPECT_FALSE(same(a, b));
+    EXPECT_TRUE(same(b, read(dir.getChildFile("saved.wav")).samples)); // what was playing when saved
+    EXPECT_TRUE(same(a, read(dir.getChildFile("plain.wav")).samples)); // A is the defaults
+    EXPECT_TRUE(same(a, read(dir.getChildFile("single.wav")).samples));
+
+    dir.getChildFile("notes.state").replaceWithText("<QXRoom><PARAM id=\"room\" value=\"1\"/></QXRoom>");
+    struct Case
+    {
+        juce::StringArray args;
+        const char* says;
+    };
+    const Case refused[] = {
+        { { "--ir", "o.wav", "--setting", "B" }, "--setting picks a setting of a session: it needs --session" },
+        { { "--ir", "o.wav", "--session", "pair.state", "--setting", "C" }, "--setting takes A or B, not 'C'" },
+        { { "--ir", "o.wav", "--session", "single.state", "--setting", "B" }, "the session holds no setting B" },
+        { { "--ir", "o.wav", "--session", "missing.state" }, "cannot read the session 'missing.state'" },
+        { { "--ir", "o.wav", "--session", "." }, "cannot read the session '.'" },
+        { { "--ir", "o.wav", "--session", "notes.state" }, "'notes.state' is not a session of QX Room" },
+    };
+    for (const auto& c : refused)
+    {
+        SCOPED_TRACE(c.args.joinIntoString(" "));
+        const auto r = run(dir, c.args);
+        EXPECT_NE(r.exitCode, 0);
+        EXPECT_TRUE(r.output.contains(c.says)) << r.output;
+        EXPECT_FALSE(dir.getChildFile("o.wav").exists());
     }
 }

@@ -1,8 +1,10 @@
 #include "tools/render/Options.h"
 
 const char* const kUsage =
-    "usage: qx-room-render IN OUT [--preset NAME] [--set ID=VALUE ...] [--tail SECONDS] [--block N]\n"
-    "       qx-room-render --ir OUT.wav [--plot OUT.png] [--preset NAME] [--set ID=VALUE ...]\n"
+    "usage: qx-room-render IN OUT [--session FILE [--setting A|B]] [--preset NAME] [--set ID=VALUE ...]\n"
+    "                      [--tail SECONDS] [--block N]\n"
+    "       qx-room-render --ir OUT.wav [--plot OUT.png] [--session FILE [--setting A|B]] [--preset NAME]\n"
+    "                      [--set ID=VALUE ...]\n"
     "       qx-room-render --save-preset NAME [--preset NAME] [--set ID=VALUE ...]\n"
     "       qx-room-render --list-presets | --list-params | --help\n"
     "\n"
@@ -11,7 +13,9 @@ const char* const kUsage =
     "Values are plain, in the parameter's own units (size 120, lowcut 80), or a choice's text\n"
     "(room=\"Stone Room\"). --ir writes the setting's impulse response at 48 kHz instead; --plot draws it.\n"
     "--save-preset writes the setting as a user preset, which the plug-in's menu and --preset then find\n"
-    "(in the folder $QX_PRESETS_DIR where set).\n";
+    "(in the folder $QX_PRESETS_DIR where set). --session starts from a session as a host saved it (the\n"
+    "Standalone's \"Save current state\"), playing its setting A or B with --setting; --preset and --set apply\n"
+    "on top of it.\n";
 
 std::optional<Options> parseOptions(const juce::StringArray& args, juce::String& error)
 {
@@ -34,7 +38,7 @@ std::optional<Options> parseOptions(const juce::StringArray& args, juce::String&
             o.listPresets = true;
         else if (a == "--list-params")
             o.listParams = true;
-        else if (a == "--preset" || a == "--save-preset" || a == "--ir" || a == "--plot")
+        else if (a == "--preset" || a == "--save-preset" || a == "--ir" || a == "--plot" || a == "--session")
         {
             const bool named = a == "--preset" || a == "--save-preset";
             const auto v = value(named ? "a preset name" : "a file");
@@ -43,7 +47,20 @@ std::optional<Options> parseOptions(const juce::StringArray& args, juce::String&
             (a == "--preset"        ? o.preset
              : a == "--save-preset" ? o.savePreset
              : a == "--ir"          ? o.irOutput
+             : a == "--session"     ? o.session
                                     : o.plotOutput) = *v;
+        }
+        else if (a == "--setting")
+        {
+            const auto v = value("A or B");
+            if (!v)
+                return std::nullopt;
+            if (!v->equalsIgnoreCase("A") && !v->equalsIgnoreCase("B"))
+            {
+                error = "--setting takes A or B, not '" + *v + "'";
+                return std::nullopt;
+            }
+            o.setting = v->toUpperCase();
         }
         else if (a == "--set")
         {
@@ -95,6 +112,11 @@ std::optional<Options> parseOptions(const juce::StringArray& args, juce::String&
 
     if (o.help || o.listPresets || o.listParams)
         return o;
+    if (o.setting.isNotEmpty() && o.session.isEmpty())
+    {
+        error = "--setting picks a setting of a session: it needs --session";
+        return std::nullopt;
+    }
     const bool irMode = o.irOutput.isNotEmpty() || o.plotOutput.isNotEmpty();
     if (o.savePreset.isNotEmpty())
     {

@@ -9,6 +9,7 @@
 struct Options
 {
     juce::String input, output, preset, irOutput, plotOutput, savePreset;
+    juce::String session, setting; // a saved session to start from, and which of its A/B pair plays ("A", "B")
     std::vector<std::pair<juce::String, juce::String>> settings; // --set ID=VALUE, in order
     std::optional<double> tailSeconds;                           // none: until -90 dB, at most 8 s
     int blockSize = 1024;

@@ -3,7 +3,9 @@
 #include "tools/render/InputFile.h"
 #include "tools/render/Int32Wav.h"
 
+#include "plugin/StateFormat.h"
 #include "shared/presets/FlatXml.h"
+#include "shared/presets/PresetFiles.h"
 #include "shared/presets/Presets.h"
 #include "shared/presets/UserPresets.h"
 
@@ -155,8 +157,37 @@ juce::String nonFiniteError(int64_t frame, double fs)
            " s; nothing was written";
 }
 
+namespace
+{
+// A session file is anyone's: only a small regular file that reads as one of ours is taken (a session's text is
+// capped, and the wrapping adds nine bytes).
+juce::String startFromSession(RoomProcessor& proc, const Options& options)
+{
+    const auto file = juce::File::getCurrentWorkingDirectory().getChildFile(options.session);
+    const auto read = qx::readSmallFile(file, kMaxStateTextBytes + 64);
+    if (read.problem.isNotEmpty())
+        return "cannot read the session '" + shownName(options.session) + "': " + read.problem;
+    const auto& data = read.bytes;
+    const std::vector<std::string> ids(RoomProcessor::kIds, RoomProcessor::kIds + RoomProcessor::kNumParams);
+    if (!decodeState(data.getData(), data.getSize(), ids))
+        return "'" + shownName(options.session) + "' is not a session of " + proc.getName();
+    proc.setStateInformation(data.getData(), (int)data.getSize());
+    const bool wantB = options.setting == "B";
+    if (options.setting.isEmpty() || wantB == proc.editing.bIsActive())
+        return {};
+    if (proc.editing.stored().other.empty())
+        return "the session holds no setting " + options.setting + ": it was saved before A/B was used";
+    proc.editing.switchSetting();
+    return {};
+}
+} // namespace
+
 juce::String configure(RoomProcessor& proc, const Options& options, juce::String* notice)
 {
+    if (options.session.isNotEmpty())
+        if (const auto problem = startFromSession(proc, options); problem.isNotEmpty())
+            return problem;
+
     if (options.preset.isNotEmpty())
     {
         const auto& bank = qx::presetsFor(proc.getName());
