@@ -100,7 +100,8 @@ void PresetBar::updateEditButtons()
         abButton.setButtonText(playing);
         abButton.setTooltip("Setting " + playing + " plays: switch to setting " + kept);
         abButton.setTitle("Switch to setting " + kept);
-        copyButton.setButtonText(playing + ">" + kept);
+        copyButton.setButtonText(playing + juce::String::fromUTF8(" \xe2\x86\x92 ") +
+                                 kept); // an arrow, not the ">" of the next preset
         copyButton.setTooltip("Copy setting " + playing + " to " + kept);
         copyButton.setTitle(copyButton.getTooltip());
     }
