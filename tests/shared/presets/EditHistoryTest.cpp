@@ -73,6 +73,19 @@ TEST(Undo, EachGestureIsOneStepUndoneAndRedoneExactly)
               }
           },
           { "size" } },
+        { "a knob turned by four wheel clicks",
+          nullptr,
+          [](OpenEditor& e) {
+              auto& crush = *e.control("crush").knob;
+              juce::MouseWheelDetails wheel {};
+              wheel.deltaY = 0.1f;
+              for (int i = 0; i < 4; ++i)
+              {
+                  crush.mouseWheelMove(mouseAt(crush, crush.getLocalBounds().getCentre().toFloat()), wheel);
+                  pumpMessages(20);
+              }
+          },
+          { "crush" } },
         { "the source dragged in the picture",
           nullptr,
           [](OpenEditor& e) {
