@@ -58,13 +58,13 @@ settled() {
     done
     return 1
 }
-# K's editor is on the screen: its bar between the buttons is the background and its photograph is drawn.
+# K's editor is on the screen: its bar just left of the scale button is the background and its photograph is drawn.
 # Reads a capture of that window alone, which is quick.
 shows_editor() {
     local w g image=$work/editor.xwd
     w=$(window_of "$1")
     read -r -a g <<<"$(geometry "$1")"
-    [ -n "$w" ] && [ ${#g[@]} = 4 ] && xwd -id "$w" -silent >"$image" && background $((g[0] * 6 / 10)) 12 &&
+    [ -n "$w" ] && [ ${#g[@]} = 4 ] && xwd -id "$w" -silent >"$image" && background $((g[0] - 70)) 12 &&
         drawn_strip $((g[0] / 4)) $((g[1] / 6)) $((g[0] / 3)) $((g[1] / 8))
 }
 click_at_scale() { # "W H X Y": the scale button sits at the bar's right end

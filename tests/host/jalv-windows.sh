@@ -187,14 +187,14 @@ stop_jalv
 
 # A host that sends the editor's window keys while it keeps the focus (Ardour with its keyboard button on; a GTK
 # socket passing on a key it has no use for) gives the editor the keyboard round: after a click on the picture,
-# seven Tabs sent to the window reach Size, three Ups raise it, Return opens its field and 115 typed lands. A
-# click then gives the keys back: jalv's Ctrl+Q quits.
+# Tabs sent to the window go round the bar's eight stops, Room and Surface to Size, three Ups raise it, Return
+# opens its field and 115 typed lands. A click then gives the keys back: jalv's Ctrl+Q quits.
 start_jalv jalv.gtk3
 read -r win w h x y <<<"$(plugin_window)"
 xdotool mousemove $((x + 300)) $((y + 226)) click 1
 sleep 1
 send() { xdotool key --window "$win" "$@"; sleep 0.2; }
-for _ in 1 2 3 4 5 6 7; do send Tab; done
+for _ in $(seq 11); do send Tab; done
 send Up Up Up
 shot sent-keys
 check "keys sent by the host move the focus ring to Size" not_background $((x + 490)) $((y + 563))
