@@ -28,8 +28,10 @@ target_compile_definitions(qx_tests PRIVATE QX_AU_LIBRARY="$<TARGET_FILE:qx_room
 include(GoogleTest)
 # Tests that load the plug-in without a display of their own are given one no X server has: JUCE falls back to
 # ":0.0" when DISPLAY is unset, where a real-window test running alongside may have its Xvfb, and the plug-in's
-# process then dies with that server (Ardour's headless check did, one run in a few).
-set(QX_NO_DISPLAY "DISPLAY=:4242")
+# process then dies with that server (Ardour's headless check did, one run in a few). "unix:" keeps the X library to
+# the local socket: a bare ":4242" falls back to TCP port 10242, where another process may listen (an
+# undo test died of an X error from whatever answered there, one full run in two).
+set(QX_NO_DISPLAY "DISPLAY=unix:4242")
 gtest_discover_tests(qx_tests DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "QX_TEST_OUT=${CMAKE_BINARY_DIR}/test-output;${QX_NO_DISPLAY}")
 
