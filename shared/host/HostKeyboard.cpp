@@ -137,6 +137,36 @@ void HostKeyboard::globalFocusChanged(juce::Component* focused)
     giveBack();
 }
 
+bool HostKeyboard::keepsKeys() const
+{
+    if (auto* focused = juce::Component::getCurrentlyFocusedComponent())
+        if ((focused == &editor || editor.isParentOf(focused)) &&
+            dynamic_cast<juce::TextInputTarget*>(focused) != nullptr)
+            return true;
+    // An open menu of the editor's keeps the keys it took (Escape, the arrows, Return) until it closes.
+    return keysFromHost || juce::ModalComponentManager::getInstance()->getNumModalComponents() > 0;
+}
+
+void HostKeyboard::timerCallback()
+{
+    stopTimer();
+    noteHostFocus();
+#if JUCE_LINUX || JUCE_BSD
+    // A host that hands the keys straight back to the window it embeds (jalv's Qt window does, asked to take
+    // them) gets them on another window of its own, beside the editor's: its shortcuts work from any.
+    juce::ComponentPeer* peer = nullptr;
+    auto* display = embedded(editor, peer);
+    if (display == nullptr || keepsKeys())
+        return;
+    const ErrorTrap trap(display);
+    const auto ours = windowOf(*peer);
+    if (!inside(display, focusedWindow(display), ours))
+        return;
+    if (const auto beside = windowBeside(display, managedTopLevel(display, ours), ours); beside != 0)
+        juce::X11Symbols::getInstance()->xSetInputFocus(display, beside, RevertToParent, CurrentTime);
+#endif
+}
+
 void HostKeyboard::giveBack()
 {
 #if JUCE_LINUX || JUCE_BSD
@@ -144,12 +174,7 @@ void HostKeyboard::giveBack()
     auto* display = embedded(editor, peer);
     if (display == nullptr)
         return;
-    if (auto* focused = juce::Component::getCurrentlyFocusedComponent())
-        if ((focused == &editor || editor.isParentOf(focused)) &&
-            dynamic_cast<juce::TextInputTarget*>(focused) != nullptr)
-            return;
-    // An open menu of the editor's keeps the keys it took (Escape, the arrows, Return) until it closes.
-    if (keysFromHost || juce::ModalComponentManager::getInstance()->getNumModalComponents() > 0)
+    if (keepsKeys())
         return;
     const ErrorTrap trap(display);
     const auto ours = windowOf(*peer);

@@ -34,12 +34,10 @@ private:
     }
     void mouseDown(const juce::MouseEvent&) override;
     void globalFocusChanged(juce::Component* focused) override;
-    void timerCallback() override
-    {
-        stopTimer();
-        noteHostFocus();
-    }
+    void timerCallback() override;
     void noteHostFocus();
+    // Whether the editor keeps the keys it has: text being typed, an open menu, keys the host sends it.
+    bool keepsKeys() const;
     void giveBack();
     // Keys reach the window's own component when nothing of the editor has the keys.
     bool keyPressed(const juce::KeyPress&, juce::Component*) override;

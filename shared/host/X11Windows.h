@@ -145,6 +145,22 @@ inline void handKeysTo(::Display* display, ::Window topLevel)
     x->xSendEvent(display, topLevel, False, NoEventMask, &message);
 }
 
+// A viewable window directly inside the top-level that neither is nor holds `ours`, or 0.
+inline ::Window windowBeside(::Display* display, ::Window topLevel, ::Window ours)
+{
+    ::Window root = 0, parent = 0, *children = nullptr, found = 0;
+    unsigned int count = 0;
+    if (topLevel == 0 ||
+        juce::X11Symbols::getInstance()->xQueryTree(display, topLevel, &root, &parent, &children, &count) == 0)
+        return 0;
+    for (unsigned int i = 0; i < count && found == 0; ++i)
+        if (viewable(display, children[i]) && !inside(display, ours, children[i]))
+            found = children[i];
+    if (children != nullptr)
+        juce::X11Symbols::getInstance()->xFree(children);
+    return found;
+}
+
 // The window that has the keyboard, or 0 when none does or the pointer's window gets it.
 inline ::Window focusedWindow(::Display* display)
 {

@@ -159,12 +159,14 @@ read -r win w h x y <<<"$(plugin_window)"
 field_closed() { # x y: the value's field has closed, its box the panel's background again
     shot && background "$1" "$2"
 }
+field_open() { shot && not_background "$1" "$2"; }
 typed=0
 for entry in "mix 658 782 45 45" "mix 658 782 33 33" "size 450 616 110 110" "height 553 782 2.5 2.5" \
     "out 762 782 -3 -3" "early 242 947 -6 -6"; do
     read -r id vx vy text value <<<"$entry"
     xdotool mousemove $((x + vx)) $((y + vy)) click 1
-    sleep 0.5
+    # Typed only once the field is there: on a loaded machine it opens late, not differently.
+    wait_for 5 field_open $((x + vx - 30)) $((y + vy))
     xdotool type --delay 40 -- "$text"
     xdotool key Return
     wait_for 5 field_closed $((x + vx - 30)) $((y + vy)) && typed=$((typed + 1))
@@ -198,7 +200,9 @@ for _ in $(seq 11); do send Tab; done
 send Up Up Up
 shot sent-keys
 check "keys sent by the host move the focus ring to Size" not_background $((x + 490)) $((y + 563))
-send Return 1 1 5 Return
+send Return
+wait_for 5 field_open $((x + 420)) $((y + 616))
+send 1 1 5 Return
 rm -f "$presets"/*.xml
 for _ in 1 2 3; do open_save_as && break; xdotool mousemove $((x + 600)) $((y + 13)) click 1; sleep 1; done
 xdotool type --delay 40 "Sent Keys"
@@ -239,6 +243,11 @@ sleep 1
 shot qt5-after-scale
 check "Qt5 after the scale button: the window's right edge is the editor's background, not jalv's" \
     background $((x + w - 12)) $((y + 150))
+# jalv's Qt window hands the keys straight back to the editor's window when asked to take them: they go to a
+# window of its own beside the editor's, and its Ctrl+Q quits after a click on the picture.
+xdotool mousemove $((x + w / 2)) $((y + h / 4)) click 1
+sleep 1
+check "after a click on the picture, jalv.qt5's Ctrl+Q quits (the host keeps its keys)" quits_on_ctrl_q
 stop_jalv
 
 report jalv
