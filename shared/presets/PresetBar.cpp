@@ -302,7 +302,12 @@ void PresetBar::choosePreset(int index)
     // Set once more a moment later (a second reset only for "Default"), unless another choice came since: a
     // host may take a burst of changes made off its audio thread in its own time and hand an older value back
     // after the new one (one still on its way when the preset came), which would otherwise stay. Only the
-    // preset's own values the second time: a second reset would undo what the user touched meanwhile.
+    // preset's own values the second time: a second reset would undo what the user touched meanwhile. Not in an
+    // LV2 host: there the plug-in ignores a late echo of an older value by itself, and a host that refuses the
+    // writes (automation on Play) would hear the preset's values once more, a quarter of a second, before its own
+    // won again.
+    if (processor.wrapperType == juce::AudioProcessor::wrapperType_LV2)
+        return;
     juce::Timer::callAfterDelay(350, [safe = juce::Component::SafePointer<PresetBar>(this), index] {
         if (safe == nullptr)
             return;

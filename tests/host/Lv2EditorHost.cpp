@@ -500,6 +500,8 @@ TEST_F(EditorHost, AHostThatRefusesTheWriteKeepsItsValue)
     pump(200);
     ASSERT_TRUE(near(pluginValues().at("sx"), 0.63f));
     xdotool("250 13 click 1"); // the next preset moves the source
+    const auto clicked = std::chrono::steady_clock::now();
+    auto lastAway = clicked; // when the plug-in last played something other than the host's value
     auto refusing = [&](int milliseconds) {
         const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
         while (std::chrono::steady_clock::now() < end)
@@ -507,11 +509,17 @@ TEST_F(EditorHost, AHostThatRefusesTheWriteKeepsItsValue)
             idle->idle(editor);
             pendingWrites.clear();
             run();
+            if (!near(pluginValues().at("sx"), 0.63f))
+                lastAway = std::chrono::steady_clock::now();
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
     };
     refusing(1500);
     EXPECT_TRUE(near(pluginValues().at("sx"), 0.63f)) << "plays " << pluginValues().at("sx") << ", the host shows 0.63";
+    // The host's value wins within its quarter of a second, once: the preset is not played against it again (a
+    // second round would end some 600 ms after the click).
+    const auto away = std::chrono::duration_cast<std::chrono::milliseconds>(lastAway - clicked).count();
+    EXPECT_LT(away, 450) << "the preset's value still played " << away << " ms after the click";
 }
 
 // A host that shows the editor without ever running the plug-in (Audacity's effect dialog) and gives it its
