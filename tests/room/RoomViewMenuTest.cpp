@@ -2,7 +2,7 @@
 // gesture of its own, and a right-click that by itself moves nothing.
 #include "Fixture.h"
 #include "room/RoomView.h"
-#include "shared/editor/ContextMenu.h"
+#include "shared/editor/KeptMenus.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +16,6 @@ struct MenuRig
     MenuRig()
     {
         view->setSize(884, 400);
-        qx::ContextMenu::shown = [this](const juce::PopupMenu& m, juce::Component&) { menus.push_back(m); };
         // Studio 7 x 5 m; everything away from where it starts.
         for (const auto& [id, v] : { std::pair<const char*, float> { "sx", 0.3f },
                                      { "sy", 0.5f },
@@ -27,7 +26,6 @@ struct MenuRig
             rig.set(id, v);
         log.events.clear();
     }
-    ~MenuRig() { qx::ContextMenu::shown = nullptr; }
 
     void rightClick(juce::Point<float> at, std::initializer_list<juce::Point<float>> path = {})
     {
@@ -36,18 +34,7 @@ struct MenuRig
             view->mouseDrag(mouseAt(*view, p, kRight));
         view->mouseUp(mouseAt(*view, path.size() > 0 ? *(path.end() - 1) : at, kRight));
     }
-    bool choose(const juce::String& start)
-    {
-        if (menus.empty())
-            return false;
-        for (juce::PopupMenu::MenuItemIterator it(menus.back()); it.next();)
-            if (it.getItem().text.startsWith(start) && it.getItem().action)
-            {
-                it.getItem().action();
-                return true;
-            }
-        return false;
-    }
+    bool choose(const juce::String& start) { return kept.choose(start); }
     // Where things are on the screen: "source", "mic1", "mic2" in the photograph or "plan source" and so on in
     // the plan, "handle".
     juce::Point<float> spot(const juce::String& what)
@@ -80,7 +67,7 @@ struct MenuRig
     Rig rig;
     std::unique_ptr<RoomView> view = std::make_unique<RoomView>(*rig);
     GestureLog log { *rig };
-    std::vector<juce::PopupMenu> menus;
+    KeptMenus kept;
 };
 
 float defaultOf(Rig& rig, const char* id) { return rig.param(id).convertFrom0to1(rig.param(id).getDefaultValue()); }
@@ -108,7 +95,7 @@ TEST(RoomViewMenu, EachItemPutsItsParametersBackOneGestureEach)
         SCOPED_TRACE(std::string(k.at) + ": " + k.item);
         MenuRig d;
         d.rightClick(d.spot(k.at));
-        ASSERT_EQ(d.menus.size(), 1u);
+        ASSERT_EQ(d.kept.menus.size(), 1u);
         ASSERT_TRUE(d.choose(k.item));
         EXPECT_EQ(d.log.events, k.expected);
         for (const auto& e : k.expected)
@@ -151,6 +138,6 @@ TEST(RoomViewMenu, ARightClickByItselfMovesNothing)
         EXPECT_EQ(d.rig->rawValues(), before);
         EXPECT_EQ(d.view->dragId, RoomView::kNothing);
         EXPECT_EQ(d.view->dragDy, 0.0f);
-        EXPECT_EQ(d.menus.size(), juce::String(at) == "nothing" ? 0u : 1u);
+        EXPECT_EQ(d.kept.menus.size(), juce::String(at) == "nothing" ? 0u : 1u);
     }
 }

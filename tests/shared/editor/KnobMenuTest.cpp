@@ -2,7 +2,7 @@
 // typed (the cut frequencies too, whose box is their switch), text the field refuses, and a right-click that
 // by itself changes nothing.
 #include "OpenEditor.h"
-#include "shared/editor/ContextMenu.h"
+#include "shared/editor/KeptMenus.h"
 #include "shared/editor/TypedValue.h"
 
 #include <gtest/gtest.h>
@@ -12,31 +12,6 @@
 namespace
 {
 using Key = juce::KeyPress;
-
-// Keeps the menus a right-click opens, instead of showing them.
-struct KeptMenus
-{
-    KeptMenus()
-    {
-        qx::ContextMenu::shown = [this](const juce::PopupMenu& m, juce::Component&) { menus.push_back(m); };
-    }
-    ~KeptMenus() { qx::ContextMenu::shown = nullptr; }
-    // Runs the item of the last menu whose text starts so; false when there is none.
-    bool choose(const juce::String& start)
-    {
-        if (menus.empty())
-            return false;
-        for (juce::PopupMenu::MenuItemIterator it(menus.back()); it.next();)
-            if (it.getItem().text.startsWith(start) && it.getItem().action)
-            {
-                it.getItem().action();
-                StandInWindow::settle();
-                return true;
-            }
-        return false;
-    }
-    std::vector<juce::PopupMenu> menus;
-};
 
 void rightClick(OpenEditor& e, juce::Component& c, std::vector<juce::Point<float>> path = {})
 {
