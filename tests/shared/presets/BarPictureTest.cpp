@@ -58,7 +58,9 @@ TEST(BarPicture, UndoBringsTheEditorBackPixelForPixel)
     OpenEditor e;
     auto& bar = e.shell().presets;
     e.window->click(bar.nextButton, { 10, 9 }); // the first factory preset
-    pumpMessages(150);
+    // Past the preset's second setting, 350 ms after the first: the raise below must not meet it (under the
+    // sanitizers it did, and the preset's Size came back over the raised one).
+    pumpMessages(500);
     const auto before = snapshot(e.shell());
 
     auto& size = *e.control("size").knob;
