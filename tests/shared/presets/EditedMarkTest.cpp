@@ -61,6 +61,8 @@ TEST(EditedMark, FollowsTheValuesThroughChangesUndoSavesAndRestores)
         const char* what;
         std::function<void()> act;
         const char* shows;
+        // A preset chosen is set a second time 350 ms later: the next step must not meet that.
+        int settle = 150;
     };
     const Step steps[] = {
         { "nothing chosen yet", [] {}, "Presets \xe2\x96\xbe" },
@@ -73,7 +75,7 @@ TEST(EditedMark, FollowsTheValuesThroughChangesUndoSavesAndRestores)
           "Presets \xe2\x96\xbe" },
         { "a host's session at a factory preset's values, as a project reopens",
           [&] { restore(sessionAt(bankIndex("Amp Big Room"), {})); }, "Amp Big Room" },
-        { "Tight Drum Room chosen", [&] { bar.choosePreset(bankIndex("Tight Drum Room")); }, "Tight Drum Room" },
+        { "Tight Drum Room chosen", [&] { bar.choosePreset(bankIndex("Tight Drum Room")); }, "Tight Drum Room", 500 },
         { "Size raised", [&] { userGesture(proc, "size", 120); }, "Tight Drum Room *" },
         { "undone", [&] { bar.undo(); }, "Tight Drum Room" },
         { "redone", [&] { bar.redo(); }, "Tight Drum Room *" },
@@ -95,14 +97,14 @@ TEST(EditedMark, FollowsTheValuesThroughChangesUndoSavesAndRestores)
           "Not a preset" },
         { "a host restores Big Rock Room's values", [&] { restore(sessionAt(bankIndex("Big Rock Room"), {})); },
           "Big Rock Room" },
-        { "Default chosen", [&] { bar.choosePreset(0); }, "Default" },
+        { "Default chosen", [&] { bar.choosePreset(0); }, "Default", 500 },
         { "Width changed", [&] { userGesture(proc, "width", 60); }, "Default *" },
     };
     for (const auto& s : steps)
     {
         SCOPED_TRACE(s.what);
         s.act();
-        pumpMessages(150); // the bar follows on its timer
+        pumpMessages(s.settle); // the bar follows on its timer
         EXPECT_EQ(bar.presetButton.getButtonText(), juce::String::fromUTF8(s.shows));
     }
     qx::ScaledEditor::assumedScreenHeight = -1;
