@@ -1,6 +1,7 @@
 // Dragging the source, the microphones and the distance handle; the timer that follows the parameters.
 #include "room/RoomView.h"
 #include "shared/editor/ContextMenu.h"
+#include "shared/editor/Gesture.h"
 
 #include <cmath>
 
@@ -225,9 +226,7 @@ void RoomView::setAsGestures(const std::vector<std::pair<const char*, float>>& f
             const float to = juce::jlimit(0.0f, 1.0f, fraction);
             if (juce::exactlyEqual(p->convertTo0to1(p->convertFrom0to1(to)), p->getValue()))
                 continue;
-            p->beginChangeGesture();
-            p->setValueNotifyingHost(to);
-            p->endChangeGesture();
+            qx::setAsGesture(*p, to);
         }
     repaint();
 }

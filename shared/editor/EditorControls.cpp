@@ -1,5 +1,7 @@
 #include "shared/editor/Editor.h"
 
+#include "shared/editor/Gesture.h"
+
 namespace qx
 {
 namespace
@@ -229,11 +231,7 @@ void Editor::makeResetButton(Control& c, const juce::String& text, const juce::S
     c.button->onClick = [&parameters, ids] {
         for (auto id : ids)
             if (auto* p = parameters.getParameter(id.trim()))
-            {
-                p->beginChangeGesture();
-                p->setValueNotifyingHost(p->getDefaultValue());
-                p->endChangeGesture();
-            }
+                setAsGesture(*p, p->getDefaultValue());
     };
     addAndMakeVisible(*c.button);
 }

@@ -1,5 +1,7 @@
 #include "shared/presets/EditHistory.h"
 
+#include "shared/editor/Gesture.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -166,11 +168,7 @@ void EditHistory::put(const Setting& from, const Setting& to)
         restoreExtra(*to.extra);
     for (size_t i = 0; i < params.size(); ++i)
         if (differ(from.values[i], to.values[i]) && differ(params[i]->getValue(), to.values[i]))
-        {
-            params[i]->beginChangeGesture();
-            params[i]->setValueNotifyingHost(to.values[i]);
-            params[i]->endChangeGesture();
-        }
+            setAsGesture(*params[i], to.values[i]);
 }
 
 void EditHistory::undo()

@@ -1,5 +1,7 @@
 #include "shared/presets/EditingLoop.h"
 
+#include "shared/editor/Gesture.h"
+
 #include "shared/presets/Presets.h"
 
 #include <cmath>
@@ -134,11 +136,7 @@ void EditingLoop::writeAsGestures(const std::vector<float>& target)
 {
     for (size_t i = 0; i < params.size(); ++i)
         if (params[i]->getParameterID() != "bypass" && std::abs(params[i]->getValue() - target[i]) >= 1e-6f)
-        {
-            params[i]->beginChangeGesture();
-            params[i]->setValueNotifyingHost(target[i]);
-            params[i]->endChangeGesture();
-        }
+            setAsGesture(*params[i], target[i]);
 }
 
 void EditingLoop::switchSetting()

@@ -1,5 +1,7 @@
 #include "shared/presets/Presets.h"
 
+#include "shared/editor/Gesture.h"
+
 namespace qx
 {
 const std::vector<Preset>& presetsFor(const juce::String& pluginName)
@@ -75,13 +77,6 @@ bool presetKeeps(const juce::String& pluginName, const juce::String& paramID)
 
 namespace
 {
-void gesture(juce::RangedAudioParameter& p, float normalised)
-{
-    p.beginChangeGesture();
-    p.setValueNotifyingHost(normalised);
-    p.endChangeGesture();
-}
-
 juce::RangedAudioParameter* findParameter(juce::AudioProcessor& processor, const char* id)
 {
     for (auto* p : processor.getParameters())
@@ -117,7 +112,7 @@ void applyPreset(juce::AudioProcessor& processor, const Preset* preset, bool res
                 continue;
             const float target = ranged->getDefaultValue();
             if (std::abs(ranged->getValue() - target) >= 1e-6f)
-                gesture(*ranged, target);
+                setAsGesture(*ranged, target);
         }
 
     if (preset == nullptr)
@@ -126,7 +121,7 @@ void applyPreset(juce::AudioProcessor& processor, const Preset* preset, bool res
     for (const auto& v : preset->values)
         if (auto* param = findParameter(processor, v.param))
             if (const auto target = presetTarget(*param, v))
-                gesture(*param, *target);
+                setAsGesture(*param, *target);
 }
 
 std::optional<float> presetTarget(const juce::RangedAudioParameter& param, const PresetValue& v)

@@ -1,5 +1,7 @@
 #include "shared/presets/UserPresets.h"
 
+#include "shared/editor/Gesture.h"
+
 #include "shared/presets/FlatXml.h"
 #include "shared/presets/PresetFiles.h"
 
@@ -268,9 +270,7 @@ void applyUserPreset(juce::AudioProcessor& processor, const UserPreset& preset)
         const float target = it != preset.values.end() ? p->convertTo0to1(it->second) : p->getDefaultValue();
         if (std::abs(p->getValue() - target) < 1e-6f)
             continue;
-        p->beginChangeGesture();
-        p->setValueNotifyingHost(target);
-        p->endChangeGesture();
+        setAsGesture(*p, target);
     }
 }
 } // namespace qx
