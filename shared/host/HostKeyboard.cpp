@@ -43,12 +43,11 @@ void HostKeyboard::noteHostFocus()
 #endif
 }
 
-// Runs after the clicked control's own handling, so a text field the click opened has the focus by then.
-void HostKeyboard::mouseDown(const juce::MouseEvent&)
-{
-    keysFromHost = false;
-    giveBack();
-}
+void HostKeyboard::mouseDown(const juce::MouseEvent&) { keysFromHost = false; }
+
+// Runs after the clicked control's own handling, at the release: a value's field opens only then, and keys
+// handed to the host at the press would land after it opened and close it.
+void HostKeyboard::mouseUp(const juce::MouseEvent&) { giveBack(); }
 
 void HostKeyboard::listenToWindow()
 {

@@ -33,6 +33,7 @@ private:
         noteHostFocus();
     }
     void mouseDown(const juce::MouseEvent&) override;
+    void mouseUp(const juce::MouseEvent&) override;
     void globalFocusChanged(juce::Component* focused) override;
     void timerCallback() override;
     void noteHostFocus();

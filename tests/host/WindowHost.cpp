@@ -6,6 +6,7 @@
 //   close K     close that window and destroy the editor
 //   sizes       answer "ok | K window WxH editor WxH | ..." for every open window
 //   gestures K  answer "ok begun B ended E": the parameter gestures instance K's editor has begun and ended
+//   value K NAME  answer "ok TEXT": instance K's parameter called NAME as the plug-in writes its value
 //   quit        ends the host, without an answer
 // Every other command answers with one line ("> ok ..." or "> error ..."), so the script can wait for it among
 // whatever else the loaded code prints.
@@ -115,6 +116,8 @@ public:
             return sizes();
         if (verb == "gestures")
             return gestures(k);
+        if (verb == "value")
+            return value(k, words.joinIntoString(" ", 2));
         return "error unknown command: " + line;
     }
 
@@ -174,6 +177,17 @@ private:
             return "error no instance " + juce::String(k);
         const auto& count = it->second.gestures;
         return "ok begun " + juce::String(count.begun) + " ended " + juce::String(count.ended);
+    }
+
+    juce::String value(int k, const juce::String& name)
+    {
+        const auto it = slots.find(k);
+        if (it == slots.end() || it->second.plugin == nullptr)
+            return "error no instance " + juce::String(k);
+        for (auto* parameter : it->second.plugin->getParameters())
+            if (parameter->getName(100) == name)
+                return "ok " + parameter->getCurrentValueAsText();
+        return "error no parameter " + name;
     }
 
     std::unique_ptr<juce::AudioPluginInstance> load()

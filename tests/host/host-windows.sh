@@ -145,6 +145,26 @@ check "instances 1 and 3 keep their size" others_stay
 check "instance 2 draws its editor at 85 % (bar and photograph)" wait_for 10 shows_editor 2
 shot three
 
+# --- five values typed in a row -------------------------------------------------------------------------
+# Each click comes with the pointer's arrival, in one go, as a quick hand makes it: the field it opens keeps the
+# keys until Return, every time. Instance 1 is at 100 %; the values sit at these points of its editor.
+value_is() { send "value 1 $1" && [[ "$reply" =~ ^ok\ $2([^0-9]|$) ]]; }
+check "instance 1 stands still and shows its editor before typing" eval 'settled 1 && wait_for 20 shows_editor 1'
+read -r -a g1 <<<"$(geometry 1)"
+typed=0
+# Keys by name: xdotool's type sends a minus that JUCE's keymap does not know under Xvfb.
+for entry in "Mic Height|553|782|1 period 2|1.20" "Mix|658|782|4 5|45" "Output|762|782|minus 3|-3.0" \
+    "Early|242|947|minus 2|-2.0" "Tail|346|947|3|3.0"; do
+    IFS='|' read -r name x y keys shown <<<"$entry"
+    xdotool mousemove $((g1[2] + x)) $((g1[3] + y)) click 1
+    # The field opens on release; a hand types a moment later.
+    sleep 0.3
+    # shellcheck disable=SC2086 # one key name a word
+    xdotool key --delay 40 $keys Return
+    if wait_for 5 value_is "$name" "$shown"; then typed=$((typed + 1)); else echo "$name reads '$reply'"; fi
+done
+check "five values typed in a row into five knobs all land ($typed of 5)" equals "$typed" 5
+
 # --- a window closed in the middle of a drag ------------------------------------------------------------
 # Instance 1's gesture counts into $begun and $ended; empty unless the host answered in its own form.
 counts() {
