@@ -68,12 +68,13 @@ for step in "85 751 828" "75 663 734" "100 884 970"; do
     window_size="$editor_w $((editor_h + menu))"
     read -r win w h x y <<<"$(plugin_window)"
     xdotool mousemove $((x + w - 28)) $((y + 13)) click 1
-    wait_for 15 scaled_to "$editor_size" "$window_size"
+    # Polled to the end: GTK names more than one window "QX Room", and one that goes away in the meantime makes
+    # a single look fail.
+    check "GTK3 window follows the scale button to $percent % (editor $editor_size, window ${window_size/ /x})" \
+        wait_for 15 scaled_to "$editor_size" "$window_size"
     read -r win w h x y <<<"$(plugin_window)"
     echo "jalv.gtk3 after the scale button: plug-in window ${w}x${h}, host window $(top_size | tr ' ' x)"
     check "the scale button writes $percent to the window-size file" equals "$(cat "$sizefile" 2>/dev/null)" "$percent"
-    check "GTK3 window follows the scale button to $percent % (editor $editor_size, window ${window_size/ /x})" \
-        scaled_to "$editor_size" "$window_size"
     if [ "$percent" = 85 ]; then
         sleep 1
         shot gtk3-85
