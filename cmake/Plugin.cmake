@@ -43,6 +43,7 @@ target_sources(QXRoom PRIVATE
     engine/InputHistory.cpp
     engine/BlockDriver.cpp
     engine/EarlyReflections.cpp
+    engine/Scattering.cpp
     engine/Tail.cpp
     engine/Damping.cpp
     engine/Colouring.cpp
@@ -87,7 +88,7 @@ target_sources(QXRoom PRIVATE
 target_include_directories(QXRoom PUBLIC ${CMAKE_SOURCE_DIR})
 
 # The audio stages never read errno; without it, loops that take square roots vectorise.
-set_property(SOURCE engine/BlockDriver.cpp engine/EarlyReflections.cpp engine/Tail.cpp engine/Colouring.cpp
+set_property(SOURCE engine/BlockDriver.cpp engine/EarlyReflections.cpp engine/Scattering.cpp engine/Tail.cpp engine/Colouring.cpp
     engine/WidthCrush.cpp engine/InputHistory.cpp APPEND PROPERTY COMPILE_OPTIONS -fno-math-errno)
 # The files that work in lane values, whose helpers are all forced inline (engine/Lanes.h): GCC's note on
 # passing such values across targets is off here (and for one test, cmake/Tests.cmake) only.

@@ -52,6 +52,7 @@ void RoomProcessor::prepareToPlay(double fs, int)
     form = formFor(wantedForm);
     input.prepare(sampleRate);
     tail.prepare(sampleRate);
+    early.prepare(sampleRate);
     bandCoefficients(sampleRate, bandCoef);
     reset();
 }

@@ -56,26 +56,41 @@ EarlyReflections::EarlyReflections()
                 ++k;
             }
         }
+    prepare(48000.0);
+}
+
+void EarlyReflections::prepare(double fs)
+{
+    for (auto& m : mic)
+        m.scattered.prepare(fs);
 }
 
 void EarlyReflections::reset() noexcept
 {
     for (auto& m : mic)
+    {
         for (auto& s : m.tiltState)
             s[0] = s[1] = 0.0f;
+        m.splitState = 0.0f;
+        m.scattered.clear();
+    }
 }
 
 float EarlyReflections::statePeak() const noexcept
 {
     float peak = 0.0f;
     for (const auto& m : mic)
+    {
         for (const auto& s : m.tiltState)
             peak = std::max({ peak, std::abs(s[0]), std::abs(s[1]) });
+        peak = std::max({ peak, std::abs(m.splitState), m.scattered.statePeak() });
+    }
     return peak;
 }
 
 void EarlyReflections::control(const RoomGeometry& g, double fs, bool aligned, float earlyGain) noexcept
 {
+    splitCoef = Scattering::splitCoefficient(meanFreeTime(g), fs);
     const float r = std::sqrt(1.0f - g.absorption[1]);
     const float lowRatio = std::sqrt(1.0f - g.absorption[0]) / r;
     const float highRatio = std::sqrt(1.0f - g.absorption[2]) / r;
@@ -257,9 +272,13 @@ inline QX_ALWAYS_INLINE void EarlyReflections::renderBody(int m, const InputHist
         lo[k] = mm.tiltState[k][0];
         hi[k] = mm.tiltState[k][1];
     }
+    // The direct sound and the first order go out as they are; the second and third, summed in order[2], are
+    // scattered first.
+    const float cSplit = splitCoef, keepSplit = 1.0f - cSplit;
+    float split = mm.splitState;
     for (int i = 0; i < n; ++i)
     {
-        float y = order[0][i];
+        float below[4], above[4];
         for (int k = 1; k < 4; ++k)
         {
             const float a = order[k][i];
@@ -269,13 +288,21 @@ inline QX_ALWAYS_INLINE void EarlyReflections::renderBody(int m, const InputHist
             h = h * keep4000 + a * c4000;
             const float high = a - h;
             const float mid = a - l - high;
-            y += lowTilt[k] * l + mid + highTilt[k] * high;
+            below[k] = lowTilt[k] * l;
+            above[k] = mid + highTilt[k] * high;
         }
-        out[i] = y;
+        const float later = below[2] + above[2] + below[3] + above[3];
+        split = split * keepSplit + later * cSplit;
+        out[i] = order[0][i] + below[1] + above[1] + split;
+        order[2][i] = later - split;
     }
     for (int k = 0; k < 3; ++k)
     {
         mm.tiltState[k][0] = lo[k];
         mm.tiltState[k][1] = hi[k];
     }
+    mm.splitState = split;
+    mm.scattered.process(order[2], n);
+    for (int i = 0; i < n; ++i)
+        out[i] += order[2][i];
 }

@@ -35,3 +35,6 @@ namespace acoustics
 {
 constexpr float kSpeedOfSound = 343.0f;
 }
+
+// The mean time between two reflections of a sound in the room: its mean free path over the speed of sound.
+inline double meanFreeTime(const RoomGeometry& g) { return 4.0 * g.volume / g.area / acoustics::kSpeedOfSound; }

@@ -47,7 +47,6 @@ constexpr double kDiffuserLongest = 0.45;
 constexpr float kOnsetShare = 0.75f;
 constexpr float kLatestOnset = 0.015f;
 
-double meanFreeTime(const RoomGeometry& g) { return 4.0 * g.volume / g.area / acoustics::kSpeedOfSound; }
 } // namespace
 
 void Tail::prepare(double fs)

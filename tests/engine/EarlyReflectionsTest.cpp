@@ -189,7 +189,12 @@ TEST(EarlyReflections, RenderMatchesTheStraightforwardForm)
         }
     }
 
-    double tilt[3][2] = {};
+    double tilt[3][2] = {}, split = 0;
+    // The scattering's all-passes, each as the history of its v.
+    std::vector<double> v[3];
+    int length[3];
+    for (int s = 0; s < 3; ++s)
+        length[s] = (int)std::lround(Scattering::kStageSeconds[s] * 48000.0);
     std::vector<double> maxErr(fast.size());
     double maxRef = 0;
     for (int i = 0; i < kBlock; ++i)
@@ -204,14 +209,25 @@ TEST(EarlyReflections, RenderMatchesTheStraightforwardForm)
             const auto at = (size_t)fl;
             A[e.imageOrder[k]] += (line[at] + (line[at + 1] - line[at]) * f) * g;
         }
-        double y = A[0];
+        double tilted[4] = {};
         for (int k = 1; k < 4; ++k)
         {
             tilt[k - 1][0] += (A[k] - tilt[k - 1][0]) * band[0];
             tilt[k - 1][1] += (A[k] - tilt[k - 1][1]) * band[1];
             const double low = tilt[k - 1][0], high = A[k] - tilt[k - 1][1], mid = A[k] - low - high;
-            y += e.lowTilt[k] * low + mid + e.highTilt[k] * high;
+            tilted[k] = e.lowTilt[k] * low + mid + e.highTilt[k] * high;
         }
+        // The second and third orders above the split pass the all-passes: v = x + g v[-L], y = v[-L] - g v.
+        split += (tilted[2] + tilted[3] - split) * e.splitCoef;
+        double scattered = tilted[2] + tilted[3] - split;
+        for (int s = 0; s < 3; ++s)
+        {
+            const auto at = (size_t)i;
+            const double delayed = i >= length[s] ? v[s][at - (size_t)length[s]] : 0.0;
+            v[s].push_back(scattered + Scattering::kCoefficient * delayed);
+            scattered = delayed - Scattering::kCoefficient * v[s][at];
+        }
+        const double y = A[0] + tilted[1] + split + scattered;
         for (size_t w = 0; w < fast.size(); ++w)
             maxErr[w] = std::max(maxErr[w], std::abs(y - fast[w][(size_t)i]));
         maxRef = std::max(maxRef, std::abs(y));

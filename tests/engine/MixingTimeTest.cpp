@@ -61,13 +61,11 @@ void writeTime(std::ostream& out, double t, double span)
 }
 } // namespace
 
-// Every room, surface and size extreme at every placement, with the early part 24 dB down so the tail is what
-// the measure hears: the tail is as dense as noise no later than a real room of the same volume turns diffuse.
-// Where a band dies away 60 dB in under 0.15 s, noise itself falls more than 8 dB across the measure's 20 ms
-// window and reads less dense than steady noise, so those rooms are only reported. The table beside it holds
-// the whole response at the default levels, whose third-order reflections the tail does not hide in the larger
-// rooms.
-TEST(MixingTime, TheTailIsDiffuseWhenARealRoomOfTheSameVolumeIs)
+// Every room, surface and size extreme at every placement: the whole response, and the tail alone (the early
+// part 24 dB down), are as dense as noise no later than a real room of the same volume turns diffuse. Where a
+// band dies away 60 dB in under 0.15 s, noise itself falls more than 8 dB across the measure's 20 ms window and
+// reads less dense than steady noise, so those rooms are only reported.
+TEST(MixingTime, TheRoomIsDiffuseWhenARealRoomOfTheSameVolumeIs)
 {
     const char* rooms[] = { "Booth", "Studio", "Wood Room", "Stone Room", "Warehouse" };
     const char* surfaces[] = { "Dead", "Natural", "Live" };
@@ -98,6 +96,11 @@ TEST(MixingTime, TheTailIsDiffuseWhenARealRoomOfTheSameVolumeIs)
                     span = reference + 0.07;
 
                     const double whole = laterMixingTime(rig, reference, span);
+                    const bool measurable = std::min({ g.rt60[0], g.rt60[1], g.rt60[2] }) >= 0.15f;
+                    if (measurable)
+                    {
+                        EXPECT_LE(whole, reference) << "whole response, reference " << reference * 1e3 << " ms";
+                    }
                     if (p.name == std::string("Default"))
                         wholeDefault = whole;
                     if (whole > wholeLatest)
@@ -110,9 +113,9 @@ TEST(MixingTime, TheTailIsDiffuseWhenARealRoomOfTheSameVolumeIs)
                     rig.set("early", -24);
                     const double tail = laterMixingTime(rig, reference, span);
                     tailLatest = std::max(tailLatest, tail);
-                    if (std::min({ g.rt60[0], g.rt60[1], g.rt60[2] }) >= 0.15f)
+                    if (measurable)
                     {
-                        EXPECT_LE(tail, reference) << "reference " << reference * 1e3 << " ms";
+                        EXPECT_LE(tail, reference) << "tail, reference " << reference * 1e3 << " ms";
                     }
                 }
                 table << "| " << rooms[r] << " | " << surfaces[u] << " | " << (int)size << " | " << volume << " | "
