@@ -27,13 +27,15 @@ target_compile_definitions(qx_tests PRIVATE QX_AU_LIBRARY="$<TARGET_FILE:qx_room
 
 include(GoogleTest)
 # Tests that load the plug-in without a display of their own are given one no X server has: JUCE falls back to
-# ":0.0" when DISPLAY is unset, where a real-window test running alongside may have its Xvfb, and the plug-in's
-# process then dies with that server (Ardour's headless check did, one run in a few). "unix:" keeps the X library to
-# the local socket: a bare ":4242" falls back to TCP port 10242, where another process may listen (an
-# undo test died of an X error from whatever answered there, one full run in two).
+# ":0.0" when DISPLAY is unset, where a real-window test running alongside may have its Xvfb, and the test's
+# process then dies with that server (Ardour's headless check did, and an undo test, of an X error, in most full
+# runs). "unix:" keeps the X library to the local socket: a bare ":4242" falls back to TCP port 10242, where
+# another process may listen. The unit tests get it as a property of its own: a list in ENVIRONMENT reaches the
+# discovered tests as its first entry only.
 set(QX_NO_DISPLAY "DISPLAY=unix:4242")
 gtest_discover_tests(qx_tests DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QX_TEST_OUT=${CMAKE_BINARY_DIR}/test-output;${QX_NO_DISPLAY}")
+    PROPERTIES ENVIRONMENT "QX_TEST_OUT=${CMAKE_BINARY_DIR}/test-output"
+    ENVIRONMENT_MODIFICATION "DISPLAY=set:unix:4242")
 
 # The LV2 manifest script over sample manifests of every platform's form.
 add_test(NAME Lv2ManifestScript
