@@ -247,7 +247,7 @@ TEST(TailSound, ReportForEveryPresetAndRoom)
     for (const auto& s : roomSettings())
         row(s, false);
     report << "\nLoudness spread of the presets at 100 % mix: " << loudest - quietest << " LU\n";
-    EXPECT_LT(loudest - quietest, 3.5); // measured 3.3 LU
+    EXPECT_LE(loudest - quietest, 3.0); // measured 2.94 LU
 
     struct Image
     {
