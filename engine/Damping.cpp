@@ -1,4 +1,5 @@
 #include "engine/Damping.h"
+#include "engine/Run.h"
 
 #include <algorithm>
 #include <array>
@@ -10,9 +11,6 @@ namespace
 constexpr double kTwoPi = 6.283185307179586;
 constexpr double kCentres[3] = { 125.0, 1000.0, 8000.0 };
 constexpr double kBandCorners[2] = { 250.0, 4000.0 };
-
-// The coefficient that puts onePole's corner (engine/Run.h) at hz.
-double onePoleCoefficient(double hz, double fs) { return 1.0 - std::exp(-kTwoPi * hz / fs); }
 
 // The power an octave filter with fourth-order edges passes at f.
 double octaveWeight(double centre, double f)

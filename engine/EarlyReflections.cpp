@@ -56,7 +56,6 @@ EarlyReflections::EarlyReflections()
                 ++k;
             }
         }
-    prepare(48000.0);
 }
 
 void EarlyReflections::prepare(double fs)
@@ -272,8 +271,8 @@ inline QX_ALWAYS_INLINE void EarlyReflections::renderBody(int m, const InputHist
         lo[k] = mm.tiltState[k][0];
         hi[k] = mm.tiltState[k][1];
     }
-    // The direct sound and the first order go out as they are; the second and third, summed in order[2], are
-    // scattered first.
+    // The direct sound and the first order go out as they are; of the second and third, the part above the split,
+    // written over order[2], is scattered first.
     const float cSplit = splitCoef, keepSplit = 1.0f - cSplit;
     float split = mm.splitState;
     for (int i = 0; i < n; ++i)

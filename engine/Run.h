@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/Wide.h"
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 
@@ -18,6 +19,9 @@ inline float glideAt(float start, float step, float first, int i) noexcept { ret
 
 // One step of a one-pole low-pass (a smoother) of coefficient c. T is a float or a value of lanes.
 template <class T> inline QX_ALWAYS_INLINE T onePole(T state, T x, float c) noexcept { return state + (x - state) * c; }
+
+// The coefficient that puts onePole's corner at hz.
+inline double onePoleCoefficient(double hz, double fs) { return 1.0 - std::exp(-6.283185307179586 * hz / fs); }
 
 // Largest magnitude among n values; NaN counts as nothing. Four running maxima side by side, so no value
 // waits on the one before; four lanes, because every x86 processor compares four at once.

@@ -20,9 +20,9 @@ void Scattering::prepare(double fs)
 
 float Scattering::splitCoefficient(double meanFreeTime, double fs) noexcept
 {
+    // 1 splits nothing off: every sample stays below.
     const double t = std::clamp((meanFreeTime - kExactUpTo) / (kScatteredFrom - kExactUpTo), 0.0, 1.0);
-    const double hz = std::min(kSmallRoomSplitHz * std::pow(kSplitHz / kSmallRoomSplitHz, t), 0.45 * fs);
-    return (float)(1.0 - std::exp(-2.0 * M_PI * hz / fs));
+    return (float)std::pow(onePoleCoefficient(std::min(kSplitHz, 0.45 * fs), fs), t);
 }
 
 void Scattering::clear() noexcept
@@ -46,7 +46,8 @@ void Scattering::process(float* x, int n) noexcept
     {
         float* l = line[s].data();
         // In stretches no longer than the stage, and unbroken by the ring's end, a stretch reads only what
-        // earlier ones wrote: its reads and writes never meet, and the loop runs in vectors.
+        // earlier ones wrote (the ring holds at least twice the longest stage): its reads and writes never meet,
+        // and the loop runs in vectors.
         for (int i = 0; i < n;)
         {
             const int32_t w = (write + i) & mask, r = (w - length[s]) & mask;

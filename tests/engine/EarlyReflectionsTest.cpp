@@ -125,114 +125,132 @@ TEST(EarlyReflections, SurfacesSetReflectionStrength)
 }
 
 // The block renderer against the straightforward per-sample, per-tap form in double precision.
+// In rooms that scatter, at the lowest rate too, and in one that keeps its reflections exact, whose
+// straightforward form has no scattering at all.
 TEST(EarlyReflections, RenderMatchesTheStraightforwardForm)
 {
-    constexpr int kBlock = 700; // longer than one of the renderer's runs
-    std::mt19937 rng(5);
-    std::uniform_real_distribution<float> uni(-1, 1);
-
-    InputHistory history;
-    history.prepare(48000.0);
-    EarlyReflections e;
-    e.control(geometryAt({}), 48000.0, false, 1.0f);
-    e.jumpToTargets();
-    for (int k = 0; k < 63; ++k)
-    {
-        // Half the taps steady (some on whole samples), half gliding to new delays and gains: farther, nearer
-        // (by 30 to 70 %), slowly either way (less than a sample per eight), and one by several samples per sample.
-        if (k % 2 == 0)
-        {
-            const float d = e.mic[0].tapDelay[k];
-            e.mic[0].tapDelayTarget[k] = k % 4 == 0   ? d + uni(rng) * 300.0f + 310.0f
-                                         : k % 8 == 2 ? d * (0.5f + 0.2f * uni(rng))
-                                                      : d + uni(rng) * 80.0f;
-            e.mic[0].tapGainTarget[k] = e.mic[0].tapGain[k] * (1.0f + uni(rng));
-        }
-        if (k % 6 == 1)
-            e.mic[0].tapDelay[k] = e.mic[0].tapDelayTarget[k] = std::floor(e.mic[0].tapDelay[k]);
-    }
-    e.mic[0].tapDelay[5] = e.mic[0].tapDelayTarget[5] = 0.0f; // reads the current sample
-    e.mic[0].tapDelayTarget[8] = e.mic[0].tapDelay[8] + 3000.0f;
-
-    const int32_t start = history.inputMask - 300; // the block wraps around the ring
-    std::vector<double> line(20000 + kBlock + 1);
-    for (size_t i = 0; i < line.size(); ++i)
-        line[i] = uni(rng);
-    const int base = 20000; // line[base + i] is block sample i
-    for (int i = -20000; i < kBlock; ++i)
-        history.write(start + i, (float)line[(size_t)(base + i)]);
-
-    const float band[2] = { 0.032f, 0.41f };
-    const auto before = e.mic[0];
-    // Every form of the renderer: the portable one, and the AVX2 and AVX-512 ones where this processor has them.
-    struct Named
+    struct Case
     {
         const char* name;
-        Form form;
+        RoomProcessor::Geo geometry;
+        double fs;
+        bool scatters;
     };
-    std::vector<Named> forms { { "portable", Form::portable } };
-    if (wideAvailable())
-        forms.push_back({ "AVX2", Form::avx2 });
-    if (widestAvailable())
-        forms.push_back({ "AVX-512", Form::avx512 });
-    std::vector<std::vector<float>> fast;
-    for (const auto& f : forms)
+    const Case cases[] = { { "Studio at 48 kHz", geometryAt({}), 48000.0, true },
+                           { "Booth at 48 kHz", geometryAt({ { "room", 0 } }), 48000.0, false },
+                           { "Warehouse at 8 kHz", geometryAt({ { "room", 4 } }), 8000.0, true } };
+    for (const auto& c : cases)
     {
-        auto form = e;
-        fast.emplace_back(kBlock);
-        // Runs as the driver makes them, and a few shorter than eight samples.
-        int s = 0;
-        for (const int n : { kMaxRun, 3, 250, 1, kBlock - kMaxRun - 254 })
-        {
-            form.render(f.form, 0, history, start + s, s, n, kBlock, band, fast.back().data() + s);
-            s += n;
-        }
-    }
+        SCOPED_TRACE(c.name);
+        constexpr int kBlock = 700; // longer than one of the renderer's runs
+        std::mt19937 rng(5);
+        std::uniform_real_distribution<float> uni(-1, 1);
 
-    double tilt[3][2] = {}, split = 0;
-    // The scattering's all-passes, each as the history of its v.
-    std::vector<double> v[3];
-    int length[3];
-    for (int s = 0; s < 3; ++s)
-        length[s] = (int)std::lround(Scattering::kStageSeconds[s] * 48000.0);
-    std::vector<double> maxErr(fast.size());
-    double maxRef = 0;
-    for (int i = 0; i < kBlock; ++i)
-    {
-        double A[4] = {};
+        InputHistory history;
+        history.prepare(c.fs);
+        EarlyReflections e;
+        e.prepare(c.fs);
+        e.control(c.geometry, c.fs, false, 1.0f);
+        e.jumpToTargets();
         for (int k = 0; k < 63; ++k)
         {
-            const double d = before.tapDelay[k] + (i + 1.0) * (before.tapDelayTarget[k] - before.tapDelay[k]) / kBlock;
-            const double g = before.tapGain[k] + (i + 1.0) * (before.tapGainTarget[k] - before.tapGain[k]) / kBlock;
-            const double q = base + i - d;
-            const double fl = std::floor(q), f = q - fl;
-            const auto at = (size_t)fl;
-            A[e.imageOrder[k]] += (line[at] + (line[at + 1] - line[at]) * f) * g;
+            // Half the taps steady (some on whole samples), half gliding to new delays and gains: farther, nearer
+            // (by 30 to 70 %), slowly either way (less than a sample per eight), and one by several samples per sample.
+            if (k % 2 == 0)
+            {
+                const float d = e.mic[0].tapDelay[k];
+                e.mic[0].tapDelayTarget[k] = k % 4 == 0   ? d + uni(rng) * 300.0f + 310.0f
+                                             : k % 8 == 2 ? d * (0.5f + 0.2f * uni(rng))
+                                                          : d + uni(rng) * 80.0f;
+                e.mic[0].tapGainTarget[k] = e.mic[0].tapGain[k] * (1.0f + uni(rng));
+            }
+            if (k % 6 == 1)
+                e.mic[0].tapDelay[k] = e.mic[0].tapDelayTarget[k] = std::floor(e.mic[0].tapDelay[k]);
         }
-        double tilted[4] = {};
-        for (int k = 1; k < 4; ++k)
+        e.mic[0].tapDelay[5] = e.mic[0].tapDelayTarget[5] = 0.0f; // reads the current sample
+        e.mic[0].tapDelayTarget[8] = e.mic[0].tapDelay[8] + 3000.0f;
+
+        const int32_t start = history.inputMask - 300; // the block wraps around the ring
+        std::vector<double> line(20000 + kBlock + 1);
+        for (size_t i = 0; i < line.size(); ++i)
+            line[i] = uni(rng);
+        const int base = 20000; // line[base + i] is block sample i
+        for (int i = -20000; i < kBlock; ++i)
+            history.write(start + i, (float)line[(size_t)(base + i)]);
+
+        const float band[2] = { 0.032f, 0.41f };
+        const auto before = e.mic[0];
+        // Every form of the renderer: the portable one, and the AVX2 and AVX-512 ones where this processor has them.
+        struct Named
         {
-            tilt[k - 1][0] += (A[k] - tilt[k - 1][0]) * band[0];
-            tilt[k - 1][1] += (A[k] - tilt[k - 1][1]) * band[1];
-            const double low = tilt[k - 1][0], high = A[k] - tilt[k - 1][1], mid = A[k] - low - high;
-            tilted[k] = e.lowTilt[k] * low + mid + e.highTilt[k] * high;
+            const char* name;
+            Form form;
+        };
+        std::vector<Named> forms { { "portable", Form::portable } };
+        if (wideAvailable())
+            forms.push_back({ "AVX2", Form::avx2 });
+        if (widestAvailable())
+            forms.push_back({ "AVX-512", Form::avx512 });
+        std::vector<std::vector<float>> fast;
+        for (const auto& f : forms)
+        {
+            auto form = e;
+            fast.emplace_back(kBlock);
+            // Runs as the driver makes them, and a few shorter than eight samples.
+            int s = 0;
+            for (const int n : { kMaxRun, 3, 250, 1, kBlock - kMaxRun - 254 })
+            {
+                form.render(f.form, 0, history, start + s, s, n, kBlock, band, fast.back().data() + s);
+                s += n;
+            }
         }
-        // The second and third orders above the split pass the all-passes: v = x + g v[-L], y = v[-L] - g v.
-        split += (tilted[2] + tilted[3] - split) * e.splitCoef;
-        double scattered = tilted[2] + tilted[3] - split;
+
+        double tilt[3][2] = {}, split = 0;
+        // The scattering's all-passes, each as the history of its v.
+        std::vector<double> v[3];
+        int length[3];
         for (int s = 0; s < 3; ++s)
+            length[s] = (int)std::lround(Scattering::kStageSeconds[s] * c.fs);
+        std::vector<double> maxErr(fast.size());
+        double maxRef = 0;
+        for (int i = 0; i < kBlock; ++i)
         {
-            const auto at = (size_t)i;
-            const double delayed = i >= length[s] ? v[s][at - (size_t)length[s]] : 0.0;
-            v[s].push_back(scattered + Scattering::kCoefficient * delayed);
-            scattered = delayed - Scattering::kCoefficient * v[s][at];
+            double A[4] = {};
+            for (int k = 0; k < 63; ++k)
+            {
+                const double d = before.tapDelay[k] +
+                                 (i + 1.0) * (before.tapDelayTarget[k] - before.tapDelay[k]) / kBlock;
+                const double g = before.tapGain[k] + (i + 1.0) * (before.tapGainTarget[k] - before.tapGain[k]) / kBlock;
+                const double q = base + i - d;
+                const double fl = std::floor(q), f = q - fl;
+                const auto at = (size_t)fl;
+                A[e.imageOrder[k]] += (line[at] + (line[at + 1] - line[at]) * f) * g;
+            }
+            double tilted[4] = {};
+            for (int k = 1; k < 4; ++k)
+            {
+                tilt[k - 1][0] += (A[k] - tilt[k - 1][0]) * band[0];
+                tilt[k - 1][1] += (A[k] - tilt[k - 1][1]) * band[1];
+                const double low = tilt[k - 1][0], high = A[k] - tilt[k - 1][1], mid = A[k] - low - high;
+                tilted[k] = e.lowTilt[k] * low + mid + e.highTilt[k] * high;
+            }
+            // The second and third orders above the split pass the all-passes: v = x + g v[-L], y = v[-L] - g v.
+            split = c.scatters ? split + (tilted[2] + tilted[3] - split) * e.splitCoef : tilted[2] + tilted[3];
+            double scattered = tilted[2] + tilted[3] - split;
+            for (int s = 0; s < 3; ++s)
+            {
+                const auto at = (size_t)i;
+                const double delayed = i >= length[s] ? v[s][at - (size_t)length[s]] : 0.0;
+                v[s].push_back(scattered + Scattering::kCoefficient * delayed);
+                scattered = delayed - Scattering::kCoefficient * v[s][at];
+            }
+            const double y = A[0] + tilted[1] + split + scattered;
+            for (size_t w = 0; w < fast.size(); ++w)
+                maxErr[w] = std::max(maxErr[w], std::abs(y - fast[w][(size_t)i]));
+            maxRef = std::max(maxRef, std::abs(y));
         }
-        const double y = A[0] + tilted[1] + split + scattered;
+        EXPECT_GT(maxRef, 0.1);
         for (size_t w = 0; w < fast.size(); ++w)
-            maxErr[w] = std::max(maxErr[w], std::abs(y - fast[w][(size_t)i]));
-        maxRef = std::max(maxRef, std::abs(y));
+            EXPECT_LT(maxErr[w], 1e-4 * maxRef) << forms[w].name << ", max error " << maxErr[w];
     }
-    EXPECT_GT(maxRef, 0.1);
-    for (size_t w = 0; w < fast.size(); ++w)
-        EXPECT_LT(maxErr[w], 1e-4 * maxRef) << forms[w].name << ", max error " << maxErr[w];
 }

@@ -1,7 +1,8 @@
 // The walls' scattering of the second and third orders: each reflection keeps its arrival and its energy, and
 // spreads over milliseconds, not over the room's whole decay, at every rate.
-#include "engine/Geometry.h"
 #include "engine/Scattering.h"
+#include "Fixture.h"
+#include "engine/Run.h"
 
 #include <gtest/gtest.h>
 
@@ -22,35 +23,46 @@ TEST(Scattering, AReflectionKeepsItsArrivalAndEnergyAndSpreadsOverMilliseconds)
         for (int i = 0, run = 1; i < n; i += run, run = run % 200 + 37)
             s.process(x.data() + i, std::min(run, n - i));
 
-        double energy = 0, within = 0;
+        double energy = 0, moment = 0, within = 0;
         for (int i = 0; i < n; ++i)
         {
-            energy += (double)x[(size_t)i] * x[(size_t)i];
-            if (i < (int)(0.06 * fs))
-                within += (double)x[(size_t)i] * x[(size_t)i];
+            const double e = (double)x[(size_t)i] * x[(size_t)i];
+            energy += e;
+            moment += e * i / fs;
+            within += i < (int)(0.06 * fs) ? e : 0.0;
         }
-        EXPECT_NEAR(energy, 1.0, 1e-3);                    // an all-pass: nothing lost, nothing added
-        EXPECT_NE(x[0], 0.0f);                             // heard from its arrival on
-        EXPECT_GT(within / energy, 0.999);                 // and over within 60 ms
-        EXPECT_LT(std::abs(x[0]) * std::abs(x[0]), 0.5);   // spread, not left a click
+        EXPECT_NEAR(energy, 1.0, 1e-3); // an all-pass: nothing lost, nothing added
+        EXPECT_NE(x[0], 0.0f);          // heard from its arrival on
+        // Its energy centred a few milliseconds on, whatever the rate, and over within 60 ms.
+        EXPECT_GT(moment / energy, 0.004);
+        EXPECT_LT(moment / energy, 0.012);
+        EXPECT_GT(within / energy, 0.999);
     }
 }
 
-// Small rooms keep their reflections as they are, large ones scatter from the split up, and the split only ever
-// falls as a room grows.
-TEST(Scattering, SmallRoomsStayExactAndLargeOnesScatterAboveTheSplit)
+// The Booth up to its default size keeps its reflections exact (nothing is split off to scatter), the three
+// large rooms scatter from 1 kHz up at every size, and no room scatters less as it grows.
+TEST(Scattering, TheBoothStaysExactTheLargeRoomsScatterAndNoRoomScattersLessAsItGrows)
 {
-    const double fs = 48000.0;
-    auto splitHz = [&](double meanFreeTime) {
-        return -std::log(1.0 - Scattering::splitCoefficient(meanFreeTime, fs)) * fs / (2 * M_PI);
-    };
-    EXPECT_GT(splitHz(0.004), 15000.0);
-    EXPECT_NEAR(splitHz(0.012), 1000.0, 1.0);
-    double last = splitHz(0.005);
-    for (double t = 0.0051; t < 0.009; t += 0.0001)
-    {
-        const double now = splitHz(t);
-        EXPECT_LE(now, last);
-        last = now;
-    }
+    for (double fs : { 8000.0, 48000.0, 384000.0 })
+        for (int room = 0; room < 5; ++room)
+        {
+            float last = 1.0f;
+            for (float size = 75; size <= 135; size += 5)
+            {
+                SCOPED_TRACE(testing::Message() << fs << " Hz, room " << room << ", size " << size);
+                const float c = Scattering::splitCoefficient(
+                    meanFreeTime(geometryAt({ { "room", (float)room }, { "size", size } })), fs);
+                if (room == 0 && size <= 100)
+                {
+                    EXPECT_EQ(c, 1.0f);
+                }
+                if (room >= 2)
+                {
+                    EXPECT_NEAR(c, onePoleCoefficient(1000.0, fs), 1e-6);
+                }
+                EXPECT_LE(c, last);
+                last = c;
+            }
+        }
 }
