@@ -149,6 +149,11 @@ shot three
 # Each click comes with the pointer's arrival, in one go, as a quick hand makes it: the field it opens keeps the
 # keys until Return, every time. Instance 1 is at 100 %; the values sit at these points of its editor.
 value_is() { send "value 1 $1" && [[ "$reply" =~ ^ok\ $2([^0-9]|$) ]]; }
+field_open() { # x y of a value in instance 1's editor
+    local w image=$work/field.xwd
+    w=$(window_of 1)
+    [ -n "$w" ] && xwd -id "$w" -silent >"$image" && not_background $(($1 - 30)) "$2"
+}
 check "instance 1 stands still and shows its editor before typing" eval 'settled 1 && wait_for 20 shows_editor 1'
 read -r -a g1 <<<"$(geometry 1)"
 typed=0
@@ -157,8 +162,9 @@ for entry in "Mic Height|553|782|1 period 2|1.20" "Mix|658|782|4 5|45" "Output|7
     "Early|242|947|minus 2|-2.0" "Tail|346|947|3|3.0"; do
     IFS='|' read -r name x y keys shown <<<"$entry"
     xdotool mousemove $((g1[2] + x)) $((g1[3] + y)) click 1
-    # The field opens on release; a hand types a moment later.
-    sleep 0.3
+    # Typed once the field is there (a value's box is the panel's background until then): on a loaded machine it
+    # opens late, not differently.
+    wait_for 5 field_open "$x" "$y"
     # shellcheck disable=SC2086 # one key name a word
     xdotool key --delay 40 $keys Return
     if wait_for 5 value_is "$name" "$shown"; then typed=$((typed + 1)); else echo "$name reads '$reply'"; fi
