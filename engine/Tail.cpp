@@ -46,7 +46,6 @@ constexpr double kDiffuserLongest = 0.45;
 // from that moment on.
 constexpr float kOnsetShare = 0.75f;
 constexpr float kLatestOnset = 0.015f;
-
 } // namespace
 
 void Tail::prepare(double fs)

@@ -1,4 +1,5 @@
 #include "Fixture.h"
+#include "shared/presets/Presets.h"
 
 #include <cmath>
 #include <complex>
@@ -219,4 +220,13 @@ RoomProcessor::Geo geometryAt(Settings settings)
     for (const auto& [id, v] : settings)
         setPlain(proc, id, v);
     return proc.geo();
+}
+
+int factoryPresetIndex(const char* name)
+{
+    const auto& bank = qx::presetsFor("QX Room");
+    for (size_t i = 0; i < bank.size(); ++i)
+        if (juce::String(bank[i].name) == name)
+            return (int)i + 1;
+    return -100;
 }

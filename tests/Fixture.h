@@ -86,3 +86,5 @@ void setPlain(RoomProcessor& proc, const char* id, float plainValue);
 float plainValue(RoomProcessor& proc, const char* id);
 // A session blob in the wrapping hosts store ("VC2!", length, text, zero) around any text.
 juce::MemoryBlock wrapState(const std::string& xmlText);
+// The index the preset bar takes for the factory preset of this name (its place in the bank plus one), or -100.
+int factoryPresetIndex(const char* name);

@@ -15,15 +15,6 @@ struct Plain : juce::AudioProcessorEditor
     explicit Plain(juce::AudioProcessor& p) : juce::AudioProcessorEditor(p) { setSize(884, 400); }
 };
 
-int bankIndex(const char* name)
-{
-    const auto& bank = qx::presetsFor("QX Room");
-    for (size_t i = 0; i < bank.size(); ++i)
-        if (juce::String(bank[i].name) == name)
-            return (int)i + 1;
-    return -100;
-}
-
 void userGesture(RoomProcessor& p, const char* id, float plain)
 {
     auto* param = p.tree.getParameter(id);
@@ -74,8 +65,9 @@ TEST(EditedMark, FollowsTheValuesThroughChangesUndoSavesAndRestores)
         { "a host's session at the defaults before any preset", [&] { restore(sessionAt(0, {})); },
           "Presets \xe2\x96\xbe" },
         { "a host's session at a factory preset's values, as a project reopens",
-          [&] { restore(sessionAt(bankIndex("Amp Big Room"), {})); }, "Amp Big Room" },
-        { "Tight Drum Room chosen", [&] { bar.choosePreset(bankIndex("Tight Drum Room")); }, "Tight Drum Room", 500 },
+          [&] { restore(sessionAt(factoryPresetIndex("Amp Big Room"), {})); }, "Amp Big Room" },
+        { "Tight Drum Room chosen", [&] { bar.choosePreset(factoryPresetIndex("Tight Drum Room")); }, "Tight Drum Room",
+          500 },
         { "Size raised", [&] { userGesture(proc, "size", 120); }, "Tight Drum Room *" },
         { "undone", [&] { bar.undo(); }, "Tight Drum Room" },
         { "redone", [&] { bar.redo(); }, "Tight Drum Room *" },
@@ -95,8 +87,8 @@ TEST(EditedMark, FollowsTheValuesThroughChangesUndoSavesAndRestores)
               restore(sessionAt(2, { { "width", 40 } }));
           },
           "Not a preset" },
-        { "a host restores Big Rock Room's values", [&] { restore(sessionAt(bankIndex("Big Rock Room"), {})); },
-          "Big Rock Room" },
+        { "a host restores Big Rock Room's values",
+          [&] { restore(sessionAt(factoryPresetIndex("Big Rock Room"), {})); }, "Big Rock Room" },
         { "Default chosen", [&] { bar.choosePreset(0); }, "Default", 500 },
         { "Width changed", [&] { userGesture(proc, "width", 60); }, "Default *" },
     };
@@ -116,8 +108,8 @@ TEST(EditedMark, TheMenuTicksNoPresetForARestoredSettingThatIsNone)
     qx::ScaledEditor::assumedScreenHeight = 0;
     RoomProcessor proc;
     qx::ScaledEditor shell(proc, new Plain(proc));
-    shell.presets.choosePreset(bankIndex("Vocal Booth"));
-    const auto blob = sessionAt(bankIndex("Vocal Booth"), { { "height", 2.5f } });
+    shell.presets.choosePreset(factoryPresetIndex("Vocal Booth"));
+    const auto blob = sessionAt(factoryPresetIndex("Vocal Booth"), { { "height", 2.5f } });
     proc.setStateInformation(blob.getData(), (int)blob.getSize());
     pumpMessages(150);
     const auto menu = shell.presets.presetMenu();
@@ -135,9 +127,9 @@ TEST(EditedMark, AnEditorOpenedAfterAHostsRestoreNamesNoStalePresetEvenForAMomen
     RoomProcessor proc;
     {
         qx::ScaledEditor shell(proc, new Plain(proc));
-        shell.presets.choosePreset(bankIndex("Stone Ambience"));
+        shell.presets.choosePreset(factoryPresetIndex("Stone Ambience"));
     }
-    const auto blob = sessionAt(bankIndex("Stone Ambience"), { { "late", 3 } });
+    const auto blob = sessionAt(factoryPresetIndex("Stone Ambience"), { { "late", 3 } });
     proc.setStateInformation(blob.getData(), (int)blob.getSize());
     qx::ScaledEditor reopened(proc, new Plain(proc));
     EXPECT_EQ(reopened.presets.presetButton.getButtonText(), "Not a preset");

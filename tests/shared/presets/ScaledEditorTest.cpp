@@ -33,15 +33,6 @@ struct Plain : juce::AudioProcessorEditor
     Plain(juce::AudioProcessor& p, int w, int h) : juce::AudioProcessorEditor(p) { setSize(w, h); }
 };
 
-int indexOf(const char* name)
-{
-    const auto& bank = qx::presetsFor("QX Room");
-    for (size_t i = 0; i < bank.size(); ++i)
-        if (juce::String(bank[i].name) == name)
-            return (int)i + 1;
-    return -100;
-}
-
 juce::String presetText(qx::ScaledEditor& shell) { return shell.presets.presetButton.getButtonText(); }
 
 // Where a button of the bar sits in the shell.
@@ -164,21 +155,21 @@ TEST_F(EditorShell, Stepping)
         qx::ScaledEditor shell(proc, new Plain(proc, 600, 400));
         EXPECT_EQ(presetText(shell), juce::String::fromUTF8("Presets \xe2\x96\xbe"));
         if (k.from != nullptr)
-            shell.presets.choosePreset(juce::String(k.from) == "Default" ? 0 : indexOf(k.from));
+            shell.presets.choosePreset(juce::String(k.from) == "Default" ? 0 : factoryPresetIndex(k.from));
         (k.direction > 0 ? shell.presets.nextButton : shell.presets.prevButton).triggerClick();
         pumpMessages(20);
         EXPECT_EQ(presetText(shell), k.to);
-        EXPECT_EQ(qx::presetIndexMap().indexOf(&proc), juce::String(k.to) == "Default" ? 0 : indexOf(k.to));
+        EXPECT_EQ(qx::presetIndexMap().indexOf(&proc), juce::String(k.to) == "Default" ? 0 : factoryPresetIndex(k.to));
     }
-    EXPECT_EQ(indexOf("Aligned Room"), 11);
-    EXPECT_EQ(indexOf("Amp in the Room"), 13);
+    EXPECT_EQ(factoryPresetIndex("Aligned Room"), 11);
+    EXPECT_EQ(factoryPresetIndex("Amp in the Room"), 13);
 }
 
 TEST_F(EditorShell, PresetMenu)
 {
     RoomProcessor proc;
     qx::ScaledEditor shell(proc, new Plain(proc, 600, 400));
-    shell.presets.choosePreset(indexOf("Vocal Booth"));
+    shell.presets.choosePreset(factoryPresetIndex("Vocal Booth"));
 
     std::vector<std::string> top;
     std::map<std::string, std::vector<std::string>> subs;
@@ -199,7 +190,7 @@ TEST_F(EditorShell, PresetMenu)
             {
                 const auto& s = sub.getItem();
                 subs[item.text.toStdString()].push_back(s.text.toStdString());
-                EXPECT_EQ(s.itemID, indexOf(s.text.toRawUTF8()) + 1) << s.text;
+                EXPECT_EQ(s.itemID, factoryPresetIndex(s.text.toRawUTF8()) + 1) << s.text;
                 if (s.isTicked)
                     ticked.push_back({ s.itemID, s.text.toStdString() });
             }
@@ -215,7 +206,8 @@ TEST_F(EditorShell, PresetMenu)
     EXPECT_EQ(presets, 22u);
     EXPECT_EQ(subs["Drums"].front(), "Plimo Drum Bus");
     EXPECT_EQ(subs["Acoustic, strings and brass"].back(), "Brass Big Room");
-    EXPECT_EQ(ticked, (std::vector<std::pair<int, std::string>> { { indexOf("Vocal Booth") + 1, "Vocal Booth" } }));
+    EXPECT_EQ(ticked,
+              (std::vector<std::pair<int, std::string>> { { factoryPresetIndex("Vocal Booth") + 1, "Vocal Booth" } }));
 
     shell.presets.choosePreset(0);
     const auto defaultMenu = shell.presets.presetMenu();
@@ -231,12 +223,12 @@ TEST_F(EditorShell, DelayedSecondApplication)
         // Two choices within 350 ms: only the second is set again, once, without a second reset.
         RoomProcessor proc;
         qx::ScaledEditor shell(proc, new Plain(proc, 600, 400));
-        shell.presets.choosePreset(indexOf("Vocal Booth"));
-        shell.presets.choosePreset(indexOf("Huge Warehouse"));
+        shell.presets.choosePreset(factoryPresetIndex("Vocal Booth"));
+        shell.presets.choosePreset(factoryPresetIndex("Huge Warehouse"));
         GestureLog log(proc);
         pumpMessages(600);
         EXPECT_EQ(proc.tree.getRawParameterValue("room")->load(), 4.0f);
-        const auto& warehouse = qx::presetsFor("QX Room")[(size_t)indexOf("Huge Warehouse") - 1];
+        const auto& warehouse = qx::presetsFor("QX Room")[(size_t)factoryPresetIndex("Huge Warehouse") - 1];
         EXPECT_EQ(log.begins.size(), warehouse.values.size());
         EXPECT_EQ(log.begins, log.ends);
     }
@@ -254,7 +246,7 @@ TEST_F(EditorShell, DelayedSecondApplication)
         // changed since.
         RoomProcessor proc;
         auto shell = std::make_unique<qx::ScaledEditor>(proc, new Plain(proc, 600, 400));
-        shell->presets.choosePreset(indexOf("Vocal Booth"));
+        shell->presets.choosePreset(factoryPresetIndex("Vocal Booth"));
         shell.reset();
         setPlain(proc, "room", 3);
         pumpMessages(600);
