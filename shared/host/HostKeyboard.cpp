@@ -40,10 +40,24 @@ void HostKeyboard::noteHostFocus()
     const auto host = managedTopLevel(display, ours);
     if (focus != 0 && host != 0 && inside(display, focus, host) && !inside(display, focus, ours))
         hostFocus = focus;
+    // A host whose own window keeps the keys (Qt's do) would get none while the pointer is over the editor.
+    takeKeys(display, ours, !holds(display, focus, ours));
 #endif
 }
 
-void HostKeyboard::mouseDown(const juce::MouseEvent&) { keysFromHost = false; }
+void HostKeyboard::mouseDown(const juce::MouseEvent&)
+{
+    keysFromHost = false;
+#if JUCE_LINUX || JUCE_BSD
+    // JUCE took the X focus for the press: the keys typed now are the editor's.
+    juce::ComponentPeer* peer = nullptr;
+    if (auto* display = embedded(editor, peer))
+    {
+        const ErrorTrap trap(display);
+        takeKeys(display, windowOf(*peer), true);
+    }
+#endif
+}
 
 // Runs after the clicked control's own handling, at the release: a value's field opens only then, and keys
 // handed to the host at the press would land after it opened and close it.
@@ -161,8 +175,12 @@ void HostKeyboard::timerCallback()
     const auto ours = windowOf(*peer);
     if (!inside(display, focusedWindow(display), ours))
         return;
-    if (const auto beside = windowBeside(display, managedTopLevel(display, ours), ours); beside != 0)
+    const auto host = managedTopLevel(display, ours);
+    if (const auto beside = windowBeside(display, host, ours); beside != 0)
         juce::X11Symbols::getInstance()->xSetInputFocus(display, beside, RevertToParent, CurrentTime);
+    // A host that does not answer (Qtractor's plug-in window) gets them on its own window.
+    else if (host != 0)
+        giveKeysToHolder(display, host, ours);
 #endif
 }
 
@@ -179,12 +197,13 @@ void HostKeyboard::giveBack()
     const auto ours = windowOf(*peer);
     if (!inside(display, focusedWindow(display), ours))
         return;
-    // Back where the keys were, while that window is still there. Not to a window that holds the editor: X
-    // gives the keys of a window to the one under the pointer inside it, which would be the editor again.
+    // Back where the keys were, while that window is still there.
     const auto target = (::Window)hostFocus;
     const auto host = managedTopLevel(display, ours);
-    if (viewable(display, target) && host != 0 && inside(display, target, host) && !inside(display, target, ours) &&
-        !inside(display, ours, target))
+    const auto known = viewable(display, target) && host != 0 && inside(display, target, host);
+    if (known && holds(display, target, ours))
+        giveKeysToHolder(display, target, ours);
+    else if (known && !inside(display, target, ours))
         juce::X11Symbols::getInstance()->xSetInputFocus(display, target, RevertToParent, CurrentTime);
     else if (host != 0)
     {

@@ -8,7 +8,9 @@ namespace qx
 // every click, and such hosts then pass every key on to the editor, which uses none: the host's own shortcuts
 // (space for the transport) die. After a click, or when the editor's own focus moves, the focus goes back to
 // the window that had it, unless text is being typed into the editor. Hosts that pass keys on by themselves,
-// and the Standalone's own window, are left alone.
+// and the Standalone's own window, are left alone. Where the window that holds the editor's has the keys itself
+// (Qt hosts), X would send every key to the editor's window while the pointer is over it: that window then takes
+// no key events until the next click, and the keys go up to the host.
 //
 // A host may also send the editor's window keys while it keeps the focus (Ardour with its plug-in window's keyboard
 // button on, a GTK socket with a key it has no use for): the editor then takes the keys where its own focus last

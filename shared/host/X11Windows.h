@@ -71,6 +71,12 @@ inline bool inside(::Display* display, ::Window window, ::Window ancestor)
     return false;
 }
 
+// Whether the window holds the other one, inside it at any depth.
+inline bool holds(::Display* display, ::Window holder, ::Window window)
+{
+    return holder != 0 && holder != window && inside(display, window, holder);
+}
+
 inline bool viewable(::Display* display, ::Window window)
 {
     XWindowAttributes a {};
@@ -159,6 +165,27 @@ inline ::Window windowBeside(::Display* display, ::Window topLevel, ::Window our
     if (children != nullptr)
         juce::X11Symbols::getInstance()->xFree(children);
     return found;
+}
+
+// Whether the window itself takes key events. While a window that holds it has the keyboard, X sends each key to
+// the window under the pointer inside that one; a window that does not take them passes them up to its parent.
+inline void takeKeys(::Display* display, ::Window window, bool take)
+{
+    XWindowAttributes a {};
+    if (juce::X11Symbols::getInstance()->xGetWindowAttributes(display, window, &a) == 0)
+        return;
+    constexpr long keys = KeyPressMask | KeyReleaseMask;
+    const auto mask = take ? (a.your_event_mask | keys) : (a.your_event_mask & ~keys);
+    if (mask != a.your_event_mask)
+        juce::X11Symbols::getInstance()->xSelectInput(display, window, mask);
+}
+
+// Gives the keys to a window that holds ours. Ours then takes no key events, so the keys X would send it while
+// the pointer is over it go up to the holder.
+inline void giveKeysToHolder(::Display* display, ::Window holder, ::Window ours)
+{
+    juce::X11Symbols::getInstance()->xSetInputFocus(display, holder, RevertToParent, CurrentTime);
+    takeKeys(display, ours, false);
 }
 
 // The window that has the keyboard, or 0 when none does or the pointer's window gets it.

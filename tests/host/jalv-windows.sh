@@ -251,4 +251,18 @@ sleep 1
 check "after a click on the picture, jalv.qt5's Ctrl+Q quits (the host keeps its keys)" quits_on_ctrl_q
 stop_jalv
 
+# The window manager gives jalv's Qt window itself the keys (a switch to it, a click on its title bar). X then
+# sends each key to the window under the pointer inside it, the editor's, which must pass it up: with the pointer
+# over the editor and no click, Ctrl+Q quits.
+start_jalv jalv.qt5
+read -r win w h x y <<<"$(plugin_window)"
+holds_keys() { [ "$(xdotool getwindowfocus -f 2>/dev/null)" = "$(top_window)" ]; }
+xdotool windowactivate "$(top_window)" 2>/dev/null
+check "jalv.qt5's own window has the keys" wait_for 5 holds_keys
+xdotool mousemove $((x + w / 2)) $((y + h / 4))
+passes_keys_up() { ! xwininfo -events -id "$win" | grep -q KeyPress; }
+check "with the pointer over the editor, the editor's window leaves the keys to jalv.qt5" wait_for 5 passes_keys_up
+check "and jalv.qt5's Ctrl+Q quits" quits_on_ctrl_q
+stop_jalv
+
 report jalv
