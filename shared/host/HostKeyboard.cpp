@@ -8,7 +8,7 @@ namespace qx
 using namespace x11;
 #endif
 
-HostKeyboard::HostKeyboard(juce::Component& e) : editor(e)
+HostKeyboard::HostKeyboard(juce::Component& e) : editor(e), hover([this] { lookWhileHovering(); })
 {
     editor.addMouseListener(this, true);
     editor.addComponentListener(this);
@@ -25,6 +25,38 @@ HostKeyboard::~HostKeyboard()
     editor.removeMouseListener(this);
 }
 
+void HostKeyboard::mouseEnter(const juce::MouseEvent&)
+{
+    listenToWindow();
+    // Entering each control inside the editor is an entry too: the X server is asked only as the pointer comes
+    // into the editor itself.
+    if (hover.isTimerRunning())
+        return;
+    noteHostFocus();
+    hover.startTimer(200);
+}
+
+void HostKeyboard::lookWhileHovering()
+{
+    if (!editor.isMouseOver(true))
+    {
+        hover.stopTimer();
+        return;
+    }
+#if JUCE_LINUX || JUCE_BSD
+    juce::ComponentPeer* peer = nullptr;
+    if (auto* display = embedded(editor, peer))
+    {
+        // One round trip while nothing changes; the window tree is asked only when the keys moved.
+        const juce::XWindowSystemUtilities::ScopedXLock lock;
+        const auto focus = focusedWindow(display);
+        if (focus == lastSeenFocus)
+            return;
+    }
+#endif
+    noteHostFocus();
+}
+
 void HostKeyboard::noteHostFocus()
 {
 #if JUCE_LINUX || JUCE_BSD
@@ -37,6 +69,7 @@ void HostKeyboard::noteHostFocus()
     // plug-in window of the same host, never a menu of the editor's own.
     const auto ours = windowOf(*peer);
     const auto focus = focusedWindow(display);
+    lastSeenFocus = focus;
     const auto host = managedTopLevel(display, ours);
     if (focus != 0 && host != 0 && inside(display, focus, host) && !inside(display, focus, ours))
         hostFocus = focus;

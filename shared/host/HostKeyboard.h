@@ -26,14 +26,13 @@ public:
     ~HostKeyboard() override;
 
 private:
-    // Where the keys are is asked of the X server once as the pointer comes in, not on every move (a round trip
-    // each, slow over a remote display). JUCE takes the focus before it reports the press; where the entry came
-    // too late to note anything, the keys go to the host's window that holds the editor.
-    void mouseEnter(const juce::MouseEvent&) override
-    {
-        listenToWindow();
-        noteHostFocus();
-    }
+    // Where the keys are is asked of the X server as the pointer comes in and a few times a second while it
+    // stays, not on every move (a round trip each, slow over a remote display): the window manager can hand the
+    // host's window the keys with the pointer resting over the editor (a box of the editor's closed, a switch
+    // between programs). JUCE takes the focus before it reports the press; where the entry came too late to
+    // note anything, the keys go to the host's window that holds the editor.
+    void mouseEnter(const juce::MouseEvent&) override;
+    void lookWhileHovering();
     void mouseDown(const juce::MouseEvent&) override;
     void mouseUp(const juce::MouseEvent&) override;
     void globalFocusChanged(juce::Component* focused) override;
@@ -54,5 +53,8 @@ private:
     bool keysFromHost = false;
     // The window of the host's that last had the keys while they were not the editor's: where they go back to.
     unsigned long hostFocus = 0;
+    // The window that had the keys when last asked, and the look while the pointer stays over the editor.
+    unsigned long lastSeenFocus = 0;
+    juce::TimedCallback hover;
 };
 } // namespace qx

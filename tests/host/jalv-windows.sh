@@ -265,4 +265,29 @@ check "with the pointer over the editor, the editor's window leaves the keys to 
 check "and jalv.qt5's Ctrl+Q quits" quits_on_ctrl_q
 stop_jalv
 
+# The same switch with the pointer already resting over the editor, from another program that had the keys
+# (the one started above, or a new one).
+start_jalv jalv.qt5
+read -r win w h x y <<<"$(plugin_window)"
+if ! other_window >/dev/null; then
+    xmessage -geometry 300x80+1280+40 "another program" >/dev/null 2>&1 &
+    pids+=($!)
+fi
+wait_for 10 other_window >/dev/null
+other=$(other_window)
+# The user works a moment in the other program, then the pointer comes over the editor and rests there; the
+# editor's window takes keys again, as it must while the keys are elsewhere (a host may send it some).
+xdotool mousemove 1430 80
+xdotool windowactivate "$other" 2>/dev/null
+wait_for 5 other_has_keys
+sleep 1
+xdotool mousemove $((x + w / 2)) $((y + h / 4))
+takes_keys() { xwininfo -events -id "$win" | grep -q KeyPress; }
+wait_for 5 takes_keys
+xdotool windowactivate "$(top_window)" 2>/dev/null
+check "after a switch back to jalv.qt5 its own window has the keys" wait_for 5 holds_keys
+check "and the editor's window, under the resting pointer, leaves them to jalv.qt5" wait_for 5 passes_keys_up
+check "and jalv.qt5's Ctrl+Q quits" quits_on_ctrl_q
+stop_jalv
+
 report jalv
