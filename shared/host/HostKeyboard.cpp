@@ -172,6 +172,9 @@ void HostKeyboard::globalFocusChanged(juce::Component* focused)
     if (focused == nullptr || (focused != &editor && !editor.isParentOf(focused)))
         return;
     lastFocused = focused;
+    // The keys may have come into the editor's window without a click (a host handing them over): it takes
+    // key events again.
+    noteHostFocus();
     // A click takes the X focus for JUCE's window, and JUCE learns it has it only after the click has opened a
     // field: it then hands the keys to what had them when the window last lost them (the knob), over the field,
     // which never hears that it lost them and stays open, deaf. The field, still open, takes them again.
@@ -226,26 +229,35 @@ void HostKeyboard::giveBack()
         return;
     if (keepsKeys())
         return;
-    const ErrorTrap trap(display);
-    const auto ours = windowOf(*peer);
-    if (!inside(display, focusedWindow(display), ours))
-        return;
-    // Back where the keys were, while that window is still there.
-    const auto target = (::Window)hostFocus;
-    const auto host = managedTopLevel(display, ours);
-    const auto known = viewable(display, target) && host != 0 && inside(display, target, host);
-    if (known && holds(display, target, ours))
-        giveKeysToHolder(display, target, ours);
-    else if (known && !inside(display, target, ours))
-        juce::X11Symbols::getInstance()->xSetInputFocus(display, target, RevertToParent, CurrentTime);
-    else if (host != 0)
-    {
-        handKeysTo(display, host);
-        // The host places the keys in its own time: where they land is noted once, shortly after, so the next
-        // give-back hands them there directly rather than through the host again (which would land late and
-        // take them from a menu the click opened).
-        startTimer(150);
-    }
+    const auto handed = [&] {
+        const ErrorTrap trap(display);
+        const auto ours = windowOf(*peer);
+        if (!inside(display, focusedWindow(display), ours))
+            return false;
+        // Back where the keys were, while that window is still there.
+        const auto target = (::Window)hostFocus;
+        const auto host = managedTopLevel(display, ours);
+        // Not straight to a window that holds the editor's (a host's own top-level): asked through the host,
+        // a GTK window puts them on the window it keeps for them, and one that does not answer gets them
+        // shortly after all the same.
+        if (viewable(display, target) && host != 0 && inside(display, target, host) && !inside(display, target, ours) &&
+            !holds(display, target, ours))
+            juce::X11Symbols::getInstance()->xSetInputFocus(display, target, RevertToParent, CurrentTime);
+        else if (host != 0)
+        {
+            handKeysTo(display, host);
+            // The host places the keys in its own time: where they land is noted once, shortly after, so the
+            // next give-back hands them there directly rather than through the host again (which would land
+            // late and take them from a menu the click opened).
+            startTimer(150);
+        }
+        return true;
+    }();
+    // A field closed by Return leaves the library's focus on its knob, and some hosts never tell JUCE that its
+    // window lost the keys: the knob would keep a ring that says the keys are still the editor's.
+    if (auto* focused = juce::Component::getCurrentlyFocusedComponent();
+        handed && focused != nullptr && (focused == &editor || editor.isParentOf(focused)))
+        focused->giveAwayKeyboardFocus();
 #endif
 }
 } // namespace qx

@@ -290,4 +290,38 @@ check "and the editor's window, under the resting pointer, leaves them to jalv.q
 check "and jalv.qt5's Ctrl+Q quits" quits_on_ctrl_q
 stop_jalv
 
+# A value typed after a click on it leaves no focus ring on its knob once the keys are back with the host (the ring
+# showed while the pointer rested on the value, as a user's does).
+start_jalv jalv.qt5
+wait_for 20 fitted
+read -r win w h x y <<<"$(plugin_window)"
+# Where a point of the full-size editor shows in jalv's window, which may be smaller: the bar keeps its height,
+# the rest is scaled to fit and centred.
+at() {
+    awk -v x0="$x" -v y0="$y" -v w="$w" -v h="$h" -v px="$1" -v py="$2" 'BEGIN { s = (h - 26) / 944; if (w / 884 < s) s = w / 884
+        if (s > 1) s = 1; printf "%d %d\n", x0 + (w - 884 * s) / 2 + px * s, y0 + 26 + (py - 26) * s }'
+}
+read -r vx vy <<<"$(at 658 782)"
+read -r fx fy <<<"$(at 628 782)"
+xdotool mousemove "$vx" "$vy" click 1
+wait_for 5 field_open "$fx" "$fy"
+xdotool type --delay 40 45
+xdotool key Return
+wait_for 5 field_closed "$fx" "$fy"
+wait_for 5 holds_keys
+# The ring circles Mix's dial about 43 px from its centre (657, 731) at full size: left and right of it, the
+# panel's background.
+shot mix-typed
+no_ring() {
+    local r px py
+    for r in 41 42 43 44 45; do
+        for side in -1 1; do
+            read -r px py <<<"$(at $((657 + side * r)) 731)"
+            background "$px" "$py" || return 1
+        done
+    done
+}
+check "after a value typed into jalv.qt5, Mix's knob shows no focus ring" no_ring
+stop_jalv
+
 report jalv
