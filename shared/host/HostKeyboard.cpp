@@ -45,16 +45,17 @@ void HostKeyboard::lookWhileHovering()
     }
 #if JUCE_LINUX || JUCE_BSD
     juce::ComponentPeer* peer = nullptr;
-    if (auto* display = embedded(editor, peer))
+    auto* display = embedded(editor, peer);
+    if (display == nullptr)
+        return;
     {
         // One round trip while nothing changes; the window tree is asked only when the keys moved.
         const juce::XWindowSystemUtilities::ScopedXLock lock;
-        const auto focus = focusedWindow(display);
-        if (focus == lastSeenFocus)
+        if (focusedWindow(display) == lastSeenFocus)
             return;
     }
-#endif
     noteHostFocus();
+#endif
 }
 
 void HostKeyboard::noteHostFocus()
